@@ -1,0 +1,247 @@
+#include "UntDbAccess.h"
+
+#include "Application.h"
+#include "Exceptions.h"
+#include "FileCopy.h"
+#include "IniSettings.h"
+#include "LedgerSchema.h"
+#include "UException.h"
+#include "UntPublic.h"
+#include "VornDBGrid.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+std::unique_ptr<TDbAccess> DbAccess;
+
+namespace {
+
+const QString BatchSeparator = QStringLiteral("@#@");
+const QString QueryFailed = QStringLiteral("数据库查询错误，请检查！");
+
+// Empty once leading and trailing blanks and control characters go.
+bool IsBlank(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= ' '; });
+}
+
+// Runs `work` and turns a failure into the query error with `statement`.
+template <typename Work>
+void AsQuery(const TStatement& statement, Work work)
+{
+    try {
+        work();
+    } catch (const Exception& error) {
+        throw EDBException(error.Message(), QueryFailed, statement.Text);
+    }
+}
+
+}  // namespace
+
+QString SettingsFileName()
+{
+    return AppPath + QStringLiteral("bookkeep.ini");
+}
+
+QString DatabasePassword(const QString& SettingsFile)
+{
+    const QString password = ReadIniString(SettingsFile, QStringLiteral("Database"), QStringLiteral("Password"));
+    static const QRegularExpression fourteenDigits(QStringLiteral("^[0-9]{14}$"));
+    if (!fourteenDigits.match(password).hasMatch())
+        throw EDatabaseError(QStringLiteral("The settings file %1 holds no [Database] Password= of 14 digits").arg(SettingsFile));
+    return password;
+}
+
+TDbAccess::TDbAccess()
+{
+    Connection = std::make_unique<TADOConnection>();
+    Connection->LoginPrompt = false;
+    GridQuery = std::make_unique<TADODataSet>();
+    DataSource = std::make_unique<TDataSource>();
+    Query = std::make_unique<TADODataSet>();
+    CountQuery = std::make_unique<TADODataSet>();
+    GridQuery->SetConnection(Connection.get());
+    CountQuery->SetConnection(Connection.get());
+    Query->SetConnection(Connection.get());
+}
+
+TDbAccess::~TDbAccess()
+{
+    DataSource.reset();
+    GridQuery.reset();
+    Query.reset();
+    CountQuery.reset();
+    Connection.reset();
+}
+
+QString TDbAccess::DatabaseFileName() const
+{
+    return AppPath + QStringLiteral("bookkeep.dat");
+}
+
+void TDbAccess::OpenConnection()
+{
+    Connection->SetConnectionParams(DatabaseFileName(), DatabasePassword(SettingsFileName()));
+    Connection->Open();
+}
+
+void TDbAccess::Connect()
+{
+    try {
+        OpenConnection();
+    } catch (const Exception& error) {
+        Connection->Close();
+        ShowErrorDetail(QStringLiteral("数据库连接失败！"), error.Message(), QString());
+        TApplication::Terminate();
+    }
+}
+
+TDataSource* TDbAccess::PrepareGridSource()
+{
+    GridQuery->Close();
+    GridQuery->SetStatement(TStatement());
+    DataSource->SetDataSet(GridQuery.get());
+    return DataSource.get();
+}
+
+void TDbAccess::OpenGridQuery(const TStatement& Statement, TVornDBGrid* Grid, bool AutoSize)
+{
+    Grid->SetDataSource(PrepareGridSource());
+    GridQuery->SetStatement(Statement);
+    AsQuery(Statement, [this] { GridQuery->Open(); });
+    if (AutoSize)
+        AutoSizeColumns(Grid);
+}
+
+void TDbAccess::OpenQuery(const TStatement& Statement)
+{
+    Query->CommandType = TCommandType::cmdText;
+    Query->Close();
+    Query->SetStatement(Statement);
+    AsQuery(Statement, [this] { Query->Open(); });
+}
+
+void TDbAccess::RequeryGrid()
+{
+    GridQuery->Requery();
+}
+
+int TDbAccess::CountRows(const TStatement& Statement)
+{
+    int count = 0;
+    CountQuery->SetStatement(Statement);
+    AsQuery(Statement, [this, &count] {
+        try {
+            CountQuery->Open();
+            count = CountQuery->RecordCount();
+        } catch (...) {
+            CountQuery->Close();
+            throw;
+        }
+        CountQuery->Close();
+    });
+    return count;
+}
+
+void TDbAccess::ExecuteBatch(const TStatementBatch& Batch)
+{
+    try {
+        Connection->BeginTrans();
+        for (const TStatement& statement : Batch) {
+            if (!IsBlank(statement.Text))
+                Connection->Execute(statement);
+        }
+        Connection->CommitTrans();
+    } catch (const Exception& error) {
+        Connection->RollbackTrans();
+        throw EDBException(error.Message(), QStringLiteral("数据库操作失败！"), BatchTextForm(Batch));
+    }
+}
+
+void TDbAccess::ExecuteBatch(const QString& BatchText)
+{
+    TStatementBatch batch;
+    for (const QString& piece : SplitString(BatchText, BatchSeparator))
+        batch.emplace_back(piece);
+    ExecuteBatch(batch);
+}
+
+void TDbAccess::Backup(const QString& FileName)
+{
+    try {
+        CopyFileAtomic(DatabaseFileName(), FileName);
+    } catch (const Exception& error) {
+        throw EDBException(error.Message(), QStringLiteral("数据库备份失败！"), QString());
+    }
+}
+
+void TDbAccess::Restore(const QString& FileName)
+{
+    const QString restoreFailed = QStringLiteral("数据库恢复失败！");
+    const QString candidate = TemporaryNameBeside(DatabaseFileName());
+    try {
+        CopyFileAtomic(FileName, candidate);
+        CheckDatabaseFile(candidate, DatabasePassword(SettingsFileName()), LedgerTables());
+        Connection->Close();
+        ReplaceFile(candidate, DatabaseFileName());
+    } catch (const Exception& error) {
+        QFile::remove(candidate);
+        // The ledger is unchanged: connect to it again.
+        try {
+            OpenConnection();
+        } catch (const Exception&) {
+            // Left closed; the next query reports the connection's own error.
+        }
+        throw EDBException(error.Message(), restoreFailed, QString());
+    }
+    try {
+        OpenConnection();
+    } catch (const Exception& error) {
+        throw EDBException(error.Message(), restoreFailed, QString());
+    }
+}
+
+void ExecSQL(const TStatementBatch& Batch)
+{
+    DbAccess->ExecuteBatch(Batch);
+}
+
+void ExecSQL(const QString& BatchText)
+{
+    DbAccess->ExecuteBatch(BatchText);
+}
+
+int CountRecords(const TStatement& Statement)
+{
+    return DbAccess->CountRows(Statement);
+}
+
+void BackupDatabase(const QString& FileName)
+{
+    DbAccess->Backup(FileName);
+}
+
+void RestoreDatabase(const QString& FileName)
+{
+    DbAccess->Restore(FileName);
+}
+
+QStringList SplitString(const QString& Text, const QString& Separator)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype at; (at = Text.indexOf(Separator, start)) >= 0; start = at + Separator.size())
+        pieces << Text.mid(start, at - start);
+    pieces << Text.mid(start);
+    return pieces;
+}
+
+QString BatchTextForm(const TStatementBatch& Batch)
+{
+    QStringList texts;
+    for (const TStatement& statement : Batch)
+        texts << statement.Text;
+    return texts.join(BatchSeparator);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ADOConnection.h"
+#include "ADODataSet.h"
+#include "DataSource.h"
+#include "Statement.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TVornDBGrid;
+
+// The one road to the ledger file: its connection, the one list query that
+// feeds every grid, the query whose rows callers read, the count query,
+// statement batches in one transaction, backup and restore.
+class TDbAccess {
+public:
+    TDbAccess();
+    ~TDbAccess();
+    TDbAccess(const TDbAccess&) = delete;
+    TDbAccess& operator=(const TDbAccess&) = delete;
+
+    std::unique_ptr<TADOConnection> Connection;
+    std::unique_ptr<TDataSource> DataSource;
+    std::unique_ptr<TADODataSet> GridQuery;
+    std::unique_ptr<TADODataSet> CountQuery;
+    std::unique_ptr<TADODataSet> Query;
+
+    // Opens AppPath + "bookkeep.dat" with the password of the settings;
+    // a failure is shown at once and the application is asked to end.
+    void Connect();
+    TDataSource* PrepareGridSource();
+    void OpenGridQuery(const TStatement& Statement, TVornDBGrid* Grid, bool AutoSize);
+    void OpenQuery(const TStatement& Statement);
+    void RequeryGrid();
+    int CountRows(const TStatement& Statement);
+    void ExecuteBatch(const TStatementBatch& Batch);
+    // A batch in its text form: statements joined by "@#@", no values.
+    void ExecuteBatch(const QString& BatchText);
+    void Backup(const QString& FileName);
+    // Replaces the ledger with `FileName` only when that file is a whole
+    // ledger with the same password; otherwise the ledger stays as it was.
+    void Restore(const QString& FileName);
+
+    QString DatabaseFileName() const;
+
+private:
+    void OpenConnection();
+};
+
+extern std::unique_ptr<TDbAccess> DbAccess;
+
+void ExecSQL(const TStatementBatch& Batch);
+void ExecSQL(const QString& BatchText);
+int CountRecords(const TStatement& Statement);
+void BackupDatabase(const QString& FileName);
+void RestoreDatabase(const QString& FileName);
+
+// The pieces of `Text` between the occurrences of `Separator`; n
+// separators give n + 1 pieces, empty ones included.
+QStringList SplitString(const QString& Text, const QString& Separator);
+
+// The text form of a batch: its statements' texts joined by "@#@".
+QString BatchTextForm(const TStatementBatch& Batch);
+
+// The settings file beside the executable.
+QString SettingsFileName();
+// The database password of a settings file: 14 decimal digits; raises
+// EDatabaseError when the file holds none.
+QString DatabasePassword(const QString& SettingsFile);

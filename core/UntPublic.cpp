@@ -1,0 +1,71 @@
+#include "UntPublic.h"
+
+#include "AppDir.h"
+#include "UiSeam.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <cstdio>
+
+QString AppPath;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+TMsgResult Box(const QString& caption, const QString& text, TMsgIcon icon, TMsgButtons buttons,
+               TMsgResult defaultButton)
+{
+    return Ui().MessageBox({caption, text, icon, buttons, defaultButton});
+}
+
+}  // namespace
+
+void ShowInfo(const QString& Msg)
+{
+    Box(QStringLiteral("提示"), Msg, TMsgIcon::Information, TMsgButtons::Ok, TMsgResult::Ok);
+}
+
+bool AskConfirm(const QString& Msg)
+{
+    return Box(QStringLiteral("确认"), Msg, TMsgIcon::Question, TMsgButtons::YesNo, TMsgResult::No)
+           == TMsgResult::Yes;
+}
+
+void ShowError(const QString& Msg)
+{
+    Box(QStringLiteral("错误"), Msg, TMsgIcon::Error, TMsgButtons::Ok, TMsgResult::Ok);
+}
+
+void ShowErrorDetail(const QString& UserMessage, const QString& Detail, const QString& SQL)
+{
+    const QString text = UserMessage + CrLf + QStringLiteral("详细信息：") + Detail;
+    ShowError(text);
+    if (!SQL.isEmpty())
+        WriteLog(text + CrLf + SQL);
+}
+
+void WriteLog(const QString& Msg)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString fileName = AppPath + QStringLiteral("Log") + now.toString(QStringLiteral("yyyyMMdd"))
+                             + QStringLiteral(".log");
+    const QByteArray entry =
+        (now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("：") + Msg + CrLf).toUtf8();
+    std::FILE* file = std::fopen(QFile::encodeName(fileName).constData(), "ab");
+    if (!file)
+        return;
+    std::fwrite(entry.constData(), 1, static_cast<std::size_t>(entry.size()), file);
+    std::fclose(file);
+}
+
+void UntPublicInitialization()
+{
+    AppPath = ExecutableDir();
+}
+
+void UntPublicFinalization()
+{
+    AppPath.clear();
+}

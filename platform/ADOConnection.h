@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Statement.h"
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+// The one connection to a password-protected ledger file (SQLCipher).
+// Opens an existing file only; never creates one.
+class TADOConnection {
+public:
+    TADOConnection() = default;
+    ~TADOConnection();
+    TADOConnection(const TADOConnection&) = delete;
+    TADOConnection& operator=(const TADOConnection&) = delete;
+
+    // Never asks the user for a name or password.
+    bool LoginPrompt = false;
+
+    // What the connection opens: the file and its database password.
+    // The password is a secret: it is never part of a message.
+    void SetConnectionParams(QString fileName, QString password);
+    const QString& FileName() const { return FFileName; }
+
+    // Opens read-write without create, keys the file and proves the key
+    // with a read. Raises EDatabaseError with the engine's message.
+    void Open();
+    void Close();
+    bool Connected() const { return FDb != nullptr; }
+    // Opens the connection when it is closed.
+    void EnsureOpen();
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const { return FInTransaction; }
+
+    // Runs a statement that returns no rows.
+    void Execute(const TStatement& statement);
+
+    sqlite3* Handle();
+
+private:
+    void ExecText(const char* sql);
+
+    QString FFileName;
+    QString FPassword;
+    sqlite3* FDb = nullptr;
+    bool FInTransaction = false;
+};
+
+// Proves that `fileName` is a whole database keyed with `password` that
+// holds every table of `tables` (names compared without letter case); it
+// is opened read-only and left unchanged. Raises EDatabaseError with the
+// reason otherwise.
+void CheckDatabaseFile(const QString& fileName, const QString& password, const QStringList& tables);
+
+// Makes a new database file keyed with `password` and runs `statements` in
+// one transaction. The file is built under a temporary name and renamed
+// into place, so it either stands whole or not at all; an existing file is
+// never touched (EInOutError). Engine failures raise EDatabaseError.
+void CreateDatabaseFile(const QString& fileName, const QString& password, const TStatementBatch& statements);

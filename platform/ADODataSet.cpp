@@ -1,0 +1,444 @@
+#include "ADODataSet.h"
+
+#include "ADOConnection.h"
+#include "Exceptions.h"
+#include "SqliteApi.h"
+
+#include <algorithm>
+
+namespace {
+
+TFieldType DeclaredType(const char* declared, int firstValueType)
+{
+    if (declared) {
+        const QByteArray type = QByteArray(declared).toUpper();
+        if (type.contains("CURRENCY"))
+            return TFieldType::Currency;
+        if (type.contains("DATE"))
+            return TFieldType::Date;
+        if (type.contains("INT"))
+            return TFieldType::Integer;
+        return TFieldType::Text;
+    }
+    // An expression: typed by its first value.
+    return firstValueType == SQLITE_INTEGER ? TFieldType::Integer : TFieldType::Text;
+}
+
+// "yyyy-mm-dd", with or without a time after it.
+QDate ParseDay(const unsigned char* text, int bytes)
+{
+    if (bytes < 10 || text[4] != '-' || text[7] != '-')
+        return QDate();
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int i = 0; i < lengths[p]; ++i) {
+            const unsigned char c = text[starts[p] + i];
+            if (c < '0' || c > '9')
+                return QDate();
+            parts[p] = parts[p] * 10 + (c - '0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+void AppendCell(TRecordStore& store, sqlite3_stmt* stmt, int field, TFieldType type)
+{
+    const int valueType = sqlite3_column_type(stmt, field);
+    if (valueType == SQLITE_NULL) {
+        store.AppendNull(field);
+        return;
+    }
+    switch (type) {
+    case TFieldType::Text: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, field));
+        store.AppendText(field, std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, field))));
+        return;
+    }
+    case TFieldType::Integer:
+        store.AppendInteger(field, sqlite3_column_int64(stmt, field));
+        return;
+    case TFieldType::Currency:
+        if (valueType == SQLITE_INTEGER) {
+            store.AppendCurrency(field, Currency::FromUnits(sqlite3_column_int64(stmt, field)));
+        } else {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, field));
+            store.AppendCurrency(field, StrToCurr(QString::fromUtf8(text)));
+        }
+        return;
+    case TFieldType::Date: {
+        const QDate day = ParseDay(sqlite3_column_text(stmt, field), sqlite3_column_bytes(stmt, field));
+        if (day.isValid())
+            store.AppendDate(field, day);
+        else
+            store.AppendNull(field);
+        return;
+    }
+    }
+}
+
+struct SortKey {
+    int Field;
+    bool Descending;
+};
+
+std::vector<SortKey> ParseSort(const QString& sort, const TADODataSet& dataSet)
+{
+    std::vector<SortKey> keys;
+    for (const QString& part : sort.split(',', Qt::SkipEmptyParts)) {
+        QString name = part.trimmed();
+        bool descending = false;
+        if (name.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+            descending = true;
+            name.chop(5);
+        } else if (name.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
+            name.chop(4);
+        }
+        name = name.trimmed();
+        if (name.startsWith('[') && name.endsWith(']'))
+            name = name.mid(1, name.size() - 2);
+        const int field = dataSet.FieldIndex(name);
+        if (field < 0)
+            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+        keys.push_back({field, descending});
+    }
+    return keys;
+}
+
+// A stable order of the rows by their ranks: a counting sort by one key.
+std::vector<std::uint32_t> CountingOrder(const std::vector<std::uint32_t>& ranks, bool descending)
+{
+    const std::uint32_t top = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
+    std::vector<std::uint32_t> starts(static_cast<std::size_t>(top) + 2, 0);
+    const auto slot = [&](std::uint32_t rank) { return descending ? top - rank : rank; };
+    for (std::uint32_t rank : ranks)
+        ++starts[slot(rank) + 1];
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        starts[i] += starts[i - 1];
+    std::vector<std::uint32_t> order(ranks.size());
+    for (std::uint32_t row = 0; row < ranks.size(); ++row)
+        order[starts[slot(ranks[row])]++] = row;
+    return order;
+}
+
+}  // namespace
+
+const QString& TField::FieldName() const
+{
+    return FDataSet->FStore.Fields()[static_cast<std::size_t>(FIndex)].Name;
+}
+
+TFieldType TField::DataType() const
+{
+    return FDataSet->FStore.Fields()[static_cast<std::size_t>(FIndex)].Type;
+}
+
+bool TField::IsNull() const
+{
+    return FDataSet->FStore.IsNull(FDataSet->CurrentRow(), FIndex);
+}
+
+QString TField::AsString() const
+{
+    return FDataSet->FStore.AsString(FDataSet->CurrentRow(), FIndex);
+}
+
+std::int64_t TField::AsInteger() const
+{
+    return FDataSet->FStore.AsInteger(FDataSet->CurrentRow(), FIndex);
+}
+
+Currency TField::AsCurrency() const
+{
+    return FDataSet->FStore.AsCurrency(FDataSet->CurrentRow(), FIndex);
+}
+
+QDate TField::AsDateTime() const
+{
+    return FDataSet->FStore.AsDate(FDataSet->CurrentRow(), FIndex);
+}
+
+TADODataSet::~TADODataSet()
+{
+    for (TDataSetObserver* observer : std::vector<TDataSetObserver*>(FObservers))
+        observer->DataSetDestroyed();
+}
+
+void TADODataSet::SetStatement(TStatement statement)
+{
+    FStatement = std::move(statement);
+}
+
+void TADODataSet::Open()
+{
+    if (FActive)
+        return;
+    Fetch();
+    FActive = true;
+    FPosition = 0;
+    FEof = FStore.RowCount() == 0;
+    Notify(TDataEvent::LayoutChanged);
+}
+
+void TADODataSet::Close()
+{
+    if (!FActive)
+        return;
+    FActive = false;
+    FStore.Clear();
+    FOrder.clear();
+    FSort.clear();
+    FPosition = 0;
+    FEof = true;
+    Notify(TDataEvent::LayoutChanged);
+}
+
+void TADODataSet::Fetch()
+{
+    if (!FConnection)
+        throw EDatabaseError(QStringLiteral("The data set has no connection"));
+    sqlite3* db = FConnection->Handle();
+    SqliteStmtPtr stmt = PrepareStatement(db, FStatement);
+    if (!stmt)
+        throw EDatabaseError(QStringLiteral("The statement is empty"));
+    sqlite3_stmt* raw = stmt.get();
+    const int columns = sqlite3_column_count(raw);
+    if (columns == 0)
+        throw EDatabaseError(QStringLiteral("The statement returns no rows"));
+    int rc = sqlite3_step(raw);
+    std::vector<TRecordStore::FieldDef> fields;
+    fields.reserve(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i) {
+        const int firstType = rc == SQLITE_ROW ? sqlite3_column_type(raw, i) : SQLITE_NULL;
+        fields.push_back({QString::fromUtf8(sqlite3_column_name(raw, i)),
+                          DeclaredType(sqlite3_column_decltype(raw, i), firstType)});
+    }
+    TRecordStore store;
+    store.Reset(fields);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(raw)) {
+        for (int i = 0; i < columns; ++i)
+            AppendCell(store, raw, i, fields[static_cast<std::size_t>(i)].Type);
+        store.EndRow();
+    }
+    if (rc != SQLITE_DONE)
+        RaiseSqliteError(db);
+    FStore = std::move(store);
+    FOrder.clear();
+}
+
+void TADODataSet::Requery()
+{
+    if (!FActive) {
+        Open();
+        return;
+    }
+    const QString sort = FSort;
+    try {
+        Fetch();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    FSort.clear();
+    if (!sort.isEmpty())
+        ApplySort(sort);
+    FPosition = 0;
+    FEof = FStore.RowCount() == 0;
+    Notify(TDataEvent::DataSetChanged);
+}
+
+int TADODataSet::RecordCount() const
+{
+    return FActive ? static_cast<int>(FStore.RowCount()) : 0;
+}
+
+int TADODataSet::FieldCount() const
+{
+    return FActive ? static_cast<int>(FStore.Fields().size()) : 0;
+}
+
+int TADODataSet::FieldIndex(const QString& name) const
+{
+    const auto& fields = FStore.Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TField TADODataSet::Fields(int index) const
+{
+    if (index < 0 || index >= FieldCount())
+        throw EDatabaseError(QStringLiteral("Field index %1 out of range").arg(index));
+    return TField(*this, index);
+}
+
+TField TADODataSet::FieldByName(const QString& name) const
+{
+    const int index = FActive ? FieldIndex(name) : -1;
+    if (index < 0)
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    return TField(*this, index);
+}
+
+std::size_t TADODataSet::RowAt(int position) const
+{
+    const auto at = static_cast<std::size_t>(position);
+    return FOrder.empty() ? at : FOrder[at];
+}
+
+std::size_t TADODataSet::CurrentRow() const
+{
+    if (!FActive)
+        throw EDatabaseError(QStringLiteral("The data set is closed"));
+    if (FStore.RowCount() == 0)
+        throw EDatabaseError(QStringLiteral("The data set has no current record"));
+    return RowAt(FPosition);
+}
+
+void TADODataSet::First()
+{
+    if (!FActive)
+        throw EDatabaseError(QStringLiteral("The data set is closed"));
+    FPosition = 0;
+    FEof = FStore.RowCount() == 0;
+    Notify(TDataEvent::RecordMoved);
+}
+
+void TADODataSet::Next()
+{
+    if (!FActive)
+        throw EDatabaseError(QStringLiteral("The data set is closed"));
+    if (FPosition + 1 < RecordCount()) {
+        ++FPosition;
+        Notify(TDataEvent::RecordMoved);
+    } else {
+        FEof = true;
+    }
+}
+
+void TADODataSet::Last()
+{
+    if (!FActive)
+        throw EDatabaseError(QStringLiteral("The data set is closed"));
+    FPosition = std::max(0, RecordCount() - 1);
+    FEof = true;
+    Notify(TDataEvent::RecordMoved);
+}
+
+int TADODataSet::RecNo() const
+{
+    return FActive && FStore.RowCount() > 0 ? FPosition + 1 : -1;
+}
+
+void TADODataSet::SetRecNo(int recNo)
+{
+    if (!FActive || recNo < 1 || recNo > RecordCount() || recNo == FPosition + 1)
+        return;
+    FPosition = recNo - 1;
+    FEof = false;
+    Notify(TDataEvent::RecordMoved);
+}
+
+TBookmark TADODataSet::GetBookmark() const
+{
+    return FActive && FStore.RowCount() > 0 ? static_cast<TBookmark>(RowAt(FPosition)) : -1;
+}
+
+void TADODataSet::GotoBookmark(TBookmark bookmark)
+{
+    if (!FActive || bookmark < 0 || bookmark >= RecordCount())
+        return;
+    int position = static_cast<int>(bookmark);
+    if (!FOrder.empty())
+        position = static_cast<int>(std::find(FOrder.begin(), FOrder.end(), bookmark) - FOrder.begin());
+    FPosition = position;
+    FEof = false;
+    Notify(TDataEvent::RecordMoved);
+}
+
+void TADODataSet::DisableControls()
+{
+    ++FDisableCount;
+}
+
+void TADODataSet::EnableControls()
+{
+    if (FDisableCount == 0 || --FDisableCount > 0)
+        return;
+    const bool layout = FPendingLayout;
+    const bool change = FPendingChange;
+    FPendingLayout = FPendingChange = false;
+    if (layout)
+        Notify(TDataEvent::LayoutChanged);
+    else if (change)
+        Notify(TDataEvent::DataSetChanged);
+    else
+        Notify(TDataEvent::RecordMoved);
+}
+
+void TADODataSet::SetSort(const QString& sort)
+{
+    if (!FActive)
+        throw EDatabaseError(QStringLiteral("The data set is closed"));
+    ApplySort(sort);
+    FPosition = 0;
+    FEof = FStore.RowCount() == 0;
+    Notify(TDataEvent::DataSetChanged);
+}
+
+void TADODataSet::ApplySort(const QString& sort)
+{
+    const std::vector<SortKey> keys = ParseSort(sort, *this);
+    std::vector<std::uint32_t> order;
+    if (keys.size() == 1) {
+        order = CountingOrder(FStore.Ranks(keys[0].Field), keys[0].Descending);
+    } else if (!keys.empty()) {
+        std::vector<std::vector<std::uint32_t>> ranks;
+        for (const SortKey& key : keys)
+            ranks.push_back(FStore.Ranks(key.Field));
+        order.resize(FStore.RowCount());
+        for (std::uint32_t row = 0; row < order.size(); ++row)
+            order[row] = row;
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                if (ranks[k][a] != ranks[k][b])
+                    return keys[k].Descending ? ranks[k][a] > ranks[k][b] : ranks[k][a] < ranks[k][b];
+            }
+            return false;
+        });
+    }
+    FOrder = std::move(order);
+    FSort = sort;
+}
+
+QString TADODataSet::DisplayText(int position, int field) const
+{
+    if (!FActive || position < 0 || position >= RecordCount() || field < 0 || field >= FieldCount())
+        return QString();
+    return FStore.AsString(RowAt(position), field);
+}
+
+void TADODataSet::AddObserver(TDataSetObserver* observer)
+{
+    if (std::find(FObservers.begin(), FObservers.end(), observer) == FObservers.end())
+        FObservers.push_back(observer);
+}
+
+void TADODataSet::RemoveObserver(TDataSetObserver* observer)
+{
+    std::erase(FObservers, observer);
+}
+
+void TADODataSet::Notify(TDataEvent event)
+{
+    if (FDisableCount > 0) {
+        FPendingLayout |= event == TDataEvent::LayoutChanged;
+        FPendingChange |= event == TDataEvent::DataSetChanged;
+        return;
+    }
+    for (TDataSetObserver* observer : FObservers)
+        observer->DataSetEvent(event);
+}

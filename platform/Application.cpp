@@ -1,0 +1,44 @@
+#include "Application.h"
+
+namespace {
+
+TApplication::ExceptionEvent OnException;
+bool TerminateAsked = false;
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Exception& error) {
+        HandleException(receiver, error);
+    } catch (const std::exception& error) {
+        HandleException(receiver, Exception(QString::fromLocal8Bit(error.what())));
+    }
+    return false;
+}
+
+void TApplication::SetOnException(ExceptionEvent handler)
+{
+    OnException = std::move(handler);
+}
+
+void TApplication::HandleException(QObject* sender, const Exception& error)
+{
+    if (OnException)
+        OnException(sender, error);
+}
+
+void TApplication::Terminate()
+{
+    TerminateAsked = true;
+    QCoreApplication::quit();
+}
+
+bool TApplication::Terminated()
+{
+    return TerminateAsked;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Exceptions.h"
+
+#include <QApplication>
+
+#include <functional>
+
+// The application object. Every exception that escapes an event handler
+// goes to the exception event; the event loop goes on.
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    using ExceptionEvent = std::function<void(QObject* sender, const Exception& error)>;
+    static void SetOnException(ExceptionEvent handler);
+    // Hands `error` to the exception event, as an escaped exception would be.
+    static void HandleException(QObject* sender, const Exception& error);
+
+    // Asks the application to end; the message loop returns at once.
+    static void Terminate();
+    static bool Terminated();
+};

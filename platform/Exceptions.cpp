@@ -1,0 +1,6 @@
+#include "Exceptions.h"
+
+Exception::Exception(QString message)
+    : FMessage(std::move(message)), FUtf8(FMessage.toStdString())
+{
+}

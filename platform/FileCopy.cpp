@@ -1,0 +1,170 @@
+#include "FileCopy.h"
+
+#include "Exceptions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <array>
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void RaiseIoError(int error, const QString& path)
+{
+    throw EInOutError(QString::fromStdString(std::generic_category().message(error)) + QStringLiteral(": ")
+                      + path);
+}
+
+// Repeats a system call that a signal interrupted.
+template <typename Call>
+auto RetryOnInterrupt(Call call)
+{
+    for (;;) {
+        const auto result = call();
+        if (result != -1 || errno != EINTR)
+            return result;
+    }
+}
+
+// Owns an open file descriptor.
+class TFileDescriptor {
+public:
+    explicit TFileDescriptor(int fd) : FFd(fd) {}
+    ~TFileDescriptor()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+
+    int Get() const { return FFd; }
+
+    // False, with errno, when closing reports a failed write; on Linux the
+    // descriptor is gone even then, and EINTR loses no data.
+    bool Close()
+    {
+        const int fd = FFd;
+        FFd = -1;
+        return ::close(fd) == 0 || errno == EINTR;
+    }
+
+private:
+    int FFd;
+};
+
+TFileDescriptor OpenFile(const QByteArray& path, int flags, mode_t mode = 0)
+{
+    return TFileDescriptor(RetryOnInterrupt([&] { return ::open(path.constData(), flags | O_CLOEXEC, mode); }));
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    auto left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t done = RetryOnInterrupt([&] { return ::write(fd, data, left); });
+        if (done < 0)
+            return false;
+        data += done;
+        left -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Creates `path`, owner-only whatever the umask, and writes `bytes` to disk.
+// Returns 0 or the error, having removed the file it made.
+int TryWriteNew(const QByteArray& path, const QByteArray& bytes)
+{
+    TFileDescriptor file = OpenFile(path, O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    if (file.Get() < 0)
+        return errno;
+    if (::fchmod(file.Get(), S_IRUSR | S_IWUSR) == 0 && WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0
+        && file.Close())
+        return 0;
+    const int error = errno;
+    ::unlink(path.constData());
+    return error;
+}
+
+QByteArray ReadWholeFile(const QString& fileName)
+{
+    const TFileDescriptor file = OpenFile(QFile::encodeName(fileName), O_RDONLY);
+    if (file.Get() < 0)
+        RaiseIoError(errno, fileName);
+    QByteArray bytes;
+    std::array<char, 65536> buffer;
+    for (;;) {
+        const ssize_t done = RetryOnInterrupt([&] { return ::read(file.Get(), buffer.data(), buffer.size()); });
+        if (done < 0)
+            RaiseIoError(errno, fileName);
+        if (done == 0)
+            return bytes;
+        bytes.append(buffer.data(), done);
+    }
+}
+
+// Flushes the folder's entries, so a new or renamed name survives a crash.
+void SyncFolderOf(const QString& fileName)
+{
+    const QString folder = QFileInfo(fileName).absolutePath();
+    const TFileDescriptor dir = OpenFile(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY);
+    // Some file systems cannot flush a folder and answer EINVAL.
+    if (dir.Get() < 0 || (::fsync(dir.Get()) != 0 && errno != EINVAL))
+        RaiseIoError(errno, folder);
+}
+
+} // namespace
+
+void CopyFileAtomic(const QString& source, const QString& target)
+{
+    const QByteArray bytes = ReadWholeFile(source);
+    QString temporary;
+    int error = 0;
+    do {
+        temporary = TemporaryNameBeside(target);
+        error = TryWriteNew(QFile::encodeName(temporary), bytes);
+    } while (error == EEXIST);  // another process took the name meanwhile
+    if (error != 0)
+        RaiseIoError(error, target);
+    try {
+        ReplaceFile(temporary, target);
+    } catch (const EInOutError&) {
+        ::unlink(QFile::encodeName(temporary).constData());
+        throw;
+    }
+}
+
+void WriteNewFile(const QString& fileName, const QByteArray& bytes)
+{
+    if (const int error = TryWriteNew(QFile::encodeName(fileName), bytes))
+        RaiseIoError(error, fileName);
+    SyncFolderOf(fileName);
+}
+
+QString TemporaryNameBeside(const QString& target)
+{
+    static constexpr QStringView Alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (;;) {
+        QString name = target + QStringLiteral(".tmp-");
+        for (int i = 0; i < 6; ++i)
+            name += Alphabet[QRandomGenerator::global()->bounded(static_cast<int>(Alphabet.size()))];
+        struct stat info;
+        if (::lstat(QFile::encodeName(name).constData(), &info) != 0)
+            return name;
+    }
+}
+
+void ReplaceFile(const QString& source, const QString& target)
+{
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+        RaiseIoError(errno, target);
+    SyncFolderOf(target);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// SQLCipher's sqlite3.h, with the key routines declared. Never the system
+// SQLite: only SQLCipher is linked.
+#ifndef SQLITE_HAS_CODEC
+#define SQLITE_HAS_CODEC 1
+#endif
+#include <sqlcipher/sqlite3.h>
+
+#include <QString>
+
+#include <memory>
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using SqliteDbPtr = std::unique_ptr<sqlite3, SqliteCloser>;
+
+struct SqliteFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using SqliteStmtPtr = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
+
+// Opens an existing file, gives the key, sets the page size and proves the
+// key with a read. Raises EDatabaseError with the engine's message.
+SqliteDbPtr OpenKeyedDatabase(const QString& fileName, const QString& password, bool readOnly);
+
+// Raises EDatabaseError with the engine's message for `db`.
+[[noreturn]] void RaiseSqliteError(sqlite3* db);
+
+// Runs text without parameters or rows; raises on failure.
+void ExecSqliteText(sqlite3* db, const char* sql);
+
+// Prepares `text` and binds `params`; raises on failure.
+struct TStatement;
+SqliteStmtPtr PrepareStatement(sqlite3* db, const TStatement& statement);

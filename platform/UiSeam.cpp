@@ -1,0 +1,90 @@
+#include "UiSeam.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+QMessageBox::Icon BoxIcon(TMsgIcon icon)
+{
+    switch (icon) {
+    case TMsgIcon::Information:
+        return QMessageBox::Information;
+    case TMsgIcon::Question:
+        return QMessageBox::Question;
+    case TMsgIcon::Error:
+        return QMessageBox::Critical;
+    case TMsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "Description|*.ext" as a file dialog's name filter.
+QString NameFilter(const QString& filter)
+{
+    const QStringList parts = filter.split('|');
+    return parts.size() == 2 ? parts[0] + QStringLiteral(" (") + parts[1] + ')' : filter;
+}
+
+class TDesktopUi : public TUiSeam {
+public:
+    TMsgResult MessageBox(const TMessageRequest& request) override
+    {
+        QMessageBox box(BoxIcon(request.Icon), request.Caption, request.Text, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        if (request.Buttons == TMsgButtons::YesNo) {
+            QPushButton* yes = box.addButton(QMessageBox::Yes);
+            QPushButton* no = box.addButton(QMessageBox::No);
+            box.setDefaultButton(request.DefaultButton == TMsgResult::No ? no : yes);
+            box.setEscapeButton(static_cast<QAbstractButton*>(no));
+        } else {
+            box.addButton(QMessageBox::Ok);
+        }
+        return box.exec() == QMessageBox::Yes ? TMsgResult::Yes
+               : request.Buttons == TMsgButtons::YesNo ? TMsgResult::No
+                                                        : TMsgResult::Ok;
+    }
+
+    QString SaveFileName(const TFileDialogRequest& request) override
+    {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), request.FileName,
+                                            NameFilter(request.Filter), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
+
+    QString OpenFileName(const TFileDialogRequest& request) override
+    {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), request.FileName,
+                                            NameFilter(request.Filter));
+    }
+
+    bool OpenUrl(const QString& address) override { return QDesktopServices::openUrl(QUrl(address)); }
+
+    bool StartDetached(const QString& program, const QStringList& arguments) override
+    {
+        return QProcess::startDetached(program, arguments);
+    }
+};
+
+TDesktopUi DesktopUi;
+TUiSeam* CurrentUi = &DesktopUi;
+
+}  // namespace
+
+TUiSeam& Ui()
+{
+    return *CurrentUi;
+}
+
+TUiSeam* SetUi(TUiSeam* seam)
+{
+    TUiSeam* previous = CurrentUi;
+    CurrentUi = seam ? seam : &DesktopUi;
+    return previous;
+}

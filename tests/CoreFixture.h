@@ -1,0 +1,34 @@
+#pragma once
+
+#include "IniSettings.h"
+#include "TestSupport.h"
+#include "UntDbAccess.h"
+#include "UntPublic.h"
+
+#include <gtest/gtest.h>
+
+// A ledger with its settings in a folder of its own, taken as the
+// application directory, and `DbAccess` connected to it.
+class LedgerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppPath = Dir.Path();
+        WriteNewIniFile(Dir.File("bookkeep.ini"), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
+        MakeLedger(Dir.File("bookkeep.dat"));
+        DbAccess = std::make_unique<TDbAccess>();
+        DbAccess->Connect();
+        ASSERT_TRUE(DbAccess->Connection->Connected());
+    }
+
+    void TearDown() override
+    {
+        DbAccess.reset();
+        AppPath.clear();
+    }
+
+    int Count(const QString& sql) { return CountRecords(TStatement(sql)); }
+
+    TTestDir Dir;
+    TRecordingUi Ui;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "UiSeam.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <vector>
+
+// The password of the ledgers that tests make.
+inline const QString TestPassword = QStringLiteral("20061018000000");
+
+// A folder of its own for each test, removed afterwards.
+class TTestDir {
+public:
+    TTestDir();
+    QString Path() const { return FDir.path() + '/'; }  // with its trailing separator
+    QString File(const QString& name) const { return Path() + name; }
+
+private:
+    QTemporaryDir FDir;
+};
+
+// Makes an empty ledger (the six tables, no rows) keyed with `password`.
+void MakeLedger(const QString& fileName, const QString& password = TestPassword);
+
+// Answers every desktop request and records what was asked. Installed for
+// its lifetime.
+class TRecordingUi : public TUiSeam {
+public:
+    TRecordingUi();
+    ~TRecordingUi() override;
+
+    std::vector<TMessageRequest> Messages;
+    std::deque<TMsgResult> Answers;         // next answers to message boxes; default: the default button
+    std::deque<QString> FileNames;          // next answers to file dialogs; default: cancel
+    std::vector<TFileDialogRequest> FileDialogs;
+    std::vector<QString> OpenedUrls;
+    std::vector<QString> StartedPrograms;
+
+    TMsgResult MessageBox(const TMessageRequest& request) override;
+    QString SaveFileName(const TFileDialogRequest& request) override;
+    QString OpenFileName(const TFileDialogRequest& request) override;
+    bool OpenUrl(const QString& address) override;
+    bool StartDetached(const QString& program, const QStringList& arguments) override;
+
+private:
+    TUiSeam* FPrevious;
+};
+
+// Reads a whole file's bytes.
+QByteArray ReadFileBytes(const QString& fileName);

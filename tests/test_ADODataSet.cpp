@@ -1,0 +1,228 @@
+#include "ADOConnection.h"
+#include "ADODataSet.h"
+#include "DataSource.h"
+#include "Exceptions.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A keyed file with one table of each kind of column.
+class DataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateDatabaseFile(Dir.File("t.dat"), TestPassword,
+                           {TStatement("create table T (Id integer, Name text, Amount currency, Day date)")});
+        Connection.SetConnectionParams(Dir.File("t.dat"), TestPassword);
+        Connection.Open();
+        DataSet.SetConnection(&Connection);
+    }
+
+    void Insert(std::int64_t id, TParamValue name, TParamValue amount, TParamValue day)
+    {
+        Connection.Execute(TStatement("insert into T values (?, ?, ?, ?)", {id, name, amount, day}));
+    }
+
+    void OpenAll(const char* order = "")
+    {
+        DataSet.Close();
+        DataSet.SetStatement(TStatement(QStringLiteral("select Id, Name as 名称, Amount, Day from T ") + order));
+        DataSet.Open();
+    }
+
+    std::vector<QString> Column(int field)
+    {
+        std::vector<QString> texts;
+        for (DataSet.First(); !DataSet.Eof(); DataSet.Next())
+            texts.push_back(DataSet.Fields(field).AsString());
+        return texts;
+    }
+
+    TTestDir Dir;
+    TADOConnection Connection;
+    TADODataSet DataSet;
+};
+
+struct EventLog : TDataSetObserver {
+    std::vector<TDataEvent> Events;
+    void DataSetEvent(TDataEvent event) override { Events.push_back(event); }
+    void DataSetDestroyed() override {}
+};
+
+TEST_F(DataSetTest, FieldsAreTypedByTheirDeclaredTypeAndReadByPositionAndName)
+{
+    Insert(7, QStringLiteral("现金"), Currency::FromUnits(5701234), QDate(2024, 1, 31));
+    Insert(8, TNull{}, TNull{}, TNull{});
+    OpenAll("order by Id");
+
+    ASSERT_EQ(DataSet.RecordCount(), 2);
+    ASSERT_EQ(DataSet.FieldCount(), 4);
+    EXPECT_EQ(DataSet.Fields(0).DataType(), TFieldType::Integer);
+    EXPECT_EQ(DataSet.Fields(1).DataType(), TFieldType::Text);
+    EXPECT_EQ(DataSet.Fields(2).DataType(), TFieldType::Currency);
+    EXPECT_EQ(DataSet.Fields(3).DataType(), TFieldType::Date);
+    EXPECT_EQ(DataSet.Fields(1).FieldName(), QStringLiteral("名称"));
+
+    EXPECT_EQ(DataSet.RecNo(), 1);
+    EXPECT_EQ(DataSet.FieldByName("id").AsInteger(), 7);
+    EXPECT_EQ(DataSet.FieldByName(QStringLiteral("名称")).AsString(), QStringLiteral("现金"));
+    EXPECT_EQ(DataSet.Fields(2).AsCurrency(), Currency::FromUnits(5701234));
+    EXPECT_EQ(DataSet.Fields(2).AsString(), "570.1234");
+    EXPECT_EQ(DataSet.Fields(3).AsDateTime(), QDate(2024, 1, 31));
+    EXPECT_EQ(DataSet.Fields(3).AsString(), "2024-01-31");
+
+    DataSet.Next();
+    for (int field = 1; field < 4; ++field) {
+        EXPECT_TRUE(DataSet.Fields(field).IsNull());
+        EXPECT_EQ(DataSet.Fields(field).AsString(), "");
+    }
+    EXPECT_EQ(DataSet.Fields(2).AsCurrency(), Currency());
+    EXPECT_EQ(DataSet.Fields(3).AsDateTime(), QDate(1899, 12, 30));
+    EXPECT_THROW(DataSet.FieldByName("Missing"), EDatabaseError);
+}
+
+TEST_F(DataSetTest, EmptyTextIsNotNullAndRepeatedTextsReadBackExactly)
+{
+    Connection.BeginTrans();
+    Insert(1, QString(""), Currency(), QDate(2024, 1, 1));
+    for (int i = 0; i < 5000; ++i)
+        Insert(i + 2, i % 2 ? QStringLiteral("同一个") : QStringLiteral("标题%1").arg(i), Currency(), QDate(2024, 1, 1));
+    Connection.CommitTrans();
+    OpenAll("order by Id");
+
+    EXPECT_FALSE(DataSet.Fields(1).IsNull());
+    EXPECT_EQ(DataSet.Fields(1).AsString(), "");
+    int position = 0;
+    for (DataSet.Next(); !DataSet.Eof(); DataSet.Next(), ++position) {
+        const QString expected = position % 2 ? QStringLiteral("同一个") : QStringLiteral("标题%1").arg(position);
+        ASSERT_EQ(DataSet.Fields(1).AsString(), expected) << position;
+    }
+    EXPECT_EQ(position, 5000);
+}
+
+TEST_F(DataSetTest, WalkEndsOnTheLastRecordAndAnEmptyResultHasNoRecordNumber)
+{
+    OpenAll();
+    EXPECT_TRUE(DataSet.Eof());
+    EXPECT_EQ(DataSet.RecNo(), -1);
+    EXPECT_THROW(DataSet.Fields(0).AsString(), EDatabaseError);
+
+    Insert(1, QStringLiteral("a"), Currency(), QDate(2024, 1, 1));
+    Insert(2, QStringLiteral("b"), Currency(), QDate(2024, 1, 1));
+    OpenAll("order by Id");
+    EXPECT_EQ(Column(1), (std::vector<QString>{"a", "b"}));
+    EXPECT_TRUE(DataSet.Eof());
+    EXPECT_EQ(DataSet.RecNo(), 2);
+    EXPECT_EQ(DataSet.Fields(1).AsString(), "b");
+}
+
+TEST_F(DataSetTest, SortIsStableAlternatesDirectionAndBookmarksSurviveIt)
+{
+    const std::vector<std::pair<const char*, std::int64_t>> rows = {
+        {"b", 300}, {"a", 100}, {"b", 100}, {"c", -50}, {"a", 200}};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        Insert(static_cast<std::int64_t>(i + 1), QString(rows[i].first), Currency::FromWhole(rows[i].second), QDate(2024, 1, 1));
+    OpenAll("order by Id");
+    DataSet.Next();
+    const TBookmark second = DataSet.GetBookmark();
+
+    DataSet.SetSort(QStringLiteral("名称"));
+    EXPECT_EQ(Column(0), (std::vector<QString>{"2", "5", "1", "3", "4"}));
+    DataSet.SetSort(QStringLiteral("名称 DESC"));
+    EXPECT_EQ(Column(0), (std::vector<QString>{"4", "1", "3", "2", "5"}));
+    DataSet.SetSort(QStringLiteral("Amount"));
+    EXPECT_EQ(Column(0), (std::vector<QString>{"4", "2", "3", "5", "1"}));
+    DataSet.SetSort(QStringLiteral("名称, Amount DESC"));
+    EXPECT_EQ(Column(0), (std::vector<QString>{"5", "2", "1", "3", "4"}));
+    EXPECT_EQ(DataSet.Sort(), QStringLiteral("名称, Amount DESC"));
+
+    DataSet.GotoBookmark(second);
+    EXPECT_EQ(DataSet.Fields(0).AsInteger(), 2);
+    EXPECT_EQ(DataSet.RecNo(), 2);
+
+    DataSet.SetSort(QString());
+    EXPECT_EQ(Column(0), (std::vector<QString>{"1", "2", "3", "4", "5"}));
+    EXPECT_THROW(DataSet.SetSort(QStringLiteral("Nope")), EDatabaseError);
+}
+
+TEST_F(DataSetTest, RequeryShowsNewRowsKeepsTheSortAndStandsOnTheFirstRow)
+{
+    Insert(1, QStringLiteral("b"), Currency(), QDate(2024, 1, 1));
+    OpenAll();
+    DataSet.SetSort(QStringLiteral("名称"));
+    Insert(2, QStringLiteral("a"), Currency(), QDate(2024, 1, 1));
+    DataSet.Last();
+    DataSet.Requery();
+    EXPECT_EQ(DataSet.RecordCount(), 2);
+    EXPECT_EQ(DataSet.RecNo(), 1);
+    EXPECT_EQ(DataSet.Fields(1).AsString(), "a");
+    EXPECT_EQ(DataSet.Sort(), QStringLiteral("名称"));
+}
+
+TEST_F(DataSetTest, DisabledControlsHearOneEventWhenEnabledAgain)
+{
+    Insert(1, QStringLiteral("a"), Currency(), QDate(2024, 1, 1));
+    Insert(2, QStringLiteral("b"), Currency(), QDate(2024, 1, 1));
+    OpenAll();
+    EventLog log;
+    DataSet.AddObserver(&log);
+    DataSet.DisableControls();
+    DataSet.DisableControls();
+    DataSet.Next();
+    DataSet.SetSort(QStringLiteral("名称"));
+    DataSet.EnableControls();
+    EXPECT_TRUE(log.Events.empty());
+    DataSet.EnableControls();
+    EXPECT_EQ(log.Events, (std::vector<TDataEvent>{TDataEvent::DataSetChanged}));
+    DataSet.Next();
+    EXPECT_EQ(log.Events.back(), TDataEvent::RecordMoved);
+    DataSet.RemoveObserver(&log);
+}
+
+TEST_F(DataSetTest, AFailedOpenLeavesTheDataSetClosed)
+{
+    DataSet.SetStatement(TStatement("select * from NoSuchTable"));
+    EXPECT_THROW(DataSet.Open(), EDatabaseError);
+    EXPECT_FALSE(DataSet.Active());
+    DataSet.SetStatement(TStatement("select * from T where Id = ?", {}));
+    EXPECT_THROW(DataSet.Open(), EDatabaseError);
+}
+
+TEST_F(DataSetTest, BoundValuesNeverChangeWhatTheStatementDoes)
+{
+    const QString hostile = QStringLiteral("x'); drop table T; --");
+    Insert(1, hostile, Currency(), QDate(2024, 1, 1));
+    DataSet.SetStatement(TStatement("select Name from T where Name = ?", {hostile}));
+    DataSet.Open();
+    ASSERT_EQ(DataSet.RecordCount(), 1);
+    EXPECT_EQ(DataSet.Fields(0).AsString(), hostile);
+}
+
+TEST(ConnectionTest, OpensOnlyAnExistingFileWithItsPassword)
+{
+    TTestDir dir;
+    TADOConnection connection;
+    connection.SetConnectionParams(dir.File("missing.dat"), TestPassword);
+    EXPECT_THROW(connection.Open(), EDatabaseError);
+    EXPECT_FALSE(QFile::exists(dir.File("missing.dat")));
+
+    MakeLedger(dir.File("l.dat"));
+    connection.SetConnectionParams(dir.File("l.dat"), QStringLiteral("11112222333344"));
+    try {
+        connection.Open();
+        FAIL() << "a wrong password opened the ledger";
+    } catch (const EDatabaseError& error) {
+        EXPECT_FALSE(error.Message().contains(QStringLiteral("11112222333344")));
+    }
+    EXPECT_FALSE(connection.Connected());
+
+    connection.SetConnectionParams(dir.File("l.dat"), TestPassword);
+    connection.Open();
+    EXPECT_TRUE(connection.Connected());
+    // The file is encrypted: no table name stands in it in the clear.
+    EXPECT_FALSE(ReadFileBytes(dir.File("l.dat")).contains("BookKeep"));
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include "CoreFixture.h"
+#include "UException.h"
+#include "VornDBGrid.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename Work>
+EDBException CatchDb(Work work)
+{
+    try {
+        work();
+    } catch (const EDBException& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no EDBException";
+    return EDBException(QString(), QString(), QString());
+}
+
+TEST(SplitStringTest, PiecesBetweenSeparators)
+{
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a@#@b", {"a", "b"}},
+        {"a@#@", {"a", ""}},
+        {"@#@a", {"", "a"}},
+        {"a@#@@#@b", {"a", "", "b"}},
+        {" a @#@ b ", {" a ", " b "}},
+        {"@#@#@", {"", "#@"}},
+    };
+    for (const auto& [text, pieces] : cases)
+        EXPECT_EQ(SplitString(text, "@#@"), pieces) << text.toStdString();
+}
+
+TEST(BatchTextFormTest, JoinsTextsNeverValues)
+{
+    const TStatementBatch batch = {TStatement("insert into Oper(OperName) values (?)", {QStringLiteral("秘密")}),
+                                   TStatement("delete from Oper")};
+    EXPECT_EQ(BatchTextForm(batch), "insert into Oper(OperName) values (?)@#@delete from Oper");
+}
+
+using DbAccessTest = LedgerTest;
+
+TEST_F(DbAccessTest, AFailingStatementRollsTheWholeBatchBack)
+{
+    const TStatementBatch batch = {
+        TStatement("insert into Oper(OperName) values (?)", {QStringLiteral("第一")}),
+        TStatement("insert into NoSuchTable values (1)"),
+        TStatement("insert into Oper(OperName) values ('第三')"),
+    };
+    const EDBException error = CatchDb([&] { ExecSQL(batch); });
+    EXPECT_EQ(error.UserMessage, QStringLiteral("数据库操作失败！"));
+    EXPECT_EQ(error.SQL, "insert into Oper(OperName) values (?)@#@insert into NoSuchTable values (1)@#@"
+                         "insert into Oper(OperName) values ('第三')");
+    EXPECT_TRUE(error.Message().contains("NoSuchTable"));
+    EXPECT_EQ(Count("select * from Oper"), 0);
+    EXPECT_FALSE(DbAccess->Connection->InTransaction());
+    // The connection goes on working.
+    ExecSQL(TStatementBatch{TStatement("insert into Oper(OperName) values ('x')")});
+    EXPECT_EQ(Count("select * from Oper"), 1);
+}
+
+TEST_F(DbAccessTest, BlankStatementsAreSkippedAndOthersRunUntrimmed)
+{
+    for (const QString text : {"", "   ", "@#@", " \t@#@\r\n", "@#@@#@ "})
+        EXPECT_NO_THROW(ExecSQL(text)) << text.toStdString();
+
+    ExecSQL(QStringLiteral("insert into Oper(OperName) values ('A')@#@@#@  insert into Oper(OperName) values ('B')  @#@"));
+    DbAccess->OpenQuery(TStatement("select OperName from Oper"));
+    ASSERT_EQ(DbAccess->Query->RecordCount(), 2);
+    EXPECT_EQ(DbAccess->Query->Fields(0).AsString(), "A");
+    DbAccess->Query->Next();
+    EXPECT_EQ(DbAccess->Query->Fields(0).AsString(), "B");
+}
+
+TEST_F(DbAccessTest, CountsRowsAndClosesTheCountQuery)
+{
+    ExecSQL(QStringLiteral("insert into Oper(OperName) values ('A')@#@insert into Oper(OperName) values ('B')"));
+    EXPECT_EQ(CountRecords(TStatement("select * from Oper where OperName = ?", {QStringLiteral("nobody")})), 0);
+    EXPECT_FALSE(DbAccess->CountQuery->Active());
+    EXPECT_EQ(CountRecords(TStatement("select OperName from Oper where OperName = ?", {QStringLiteral("a")})), 1);
+    EXPECT_EQ(Count("select * from Oper"), 2);
+
+    const EDBException error = CatchDb([&] { Count("select * from Nothing"); });
+    EXPECT_EQ(error.UserMessage, QStringLiteral("数据库查询错误，请检查！"));
+    EXPECT_EQ(error.SQL, "select * from Nothing");
+    EXPECT_FALSE(DbAccess->CountQuery->Active());
+}
+
+TEST_F(DbAccessTest, AFailedQueryRaisesTheQueryErrorAndLeavesItClosed)
+{
+    DbAccess->OpenQuery(TStatement("select * from Oper"));
+    const EDBException error = CatchDb([&] { DbAccess->OpenQuery(TStatement("select nonsense from Oper")); });
+    EXPECT_EQ(error.UserMessage, QStringLiteral("数据库查询错误，请检查！"));
+    EXPECT_EQ(error.SQL, "select nonsense from Oper");
+    EXPECT_FALSE(DbAccess->Query->Active());
+}
+
+TEST_F(DbAccessTest, EveryGridShowsTheNewestListAndRequeryShowsChanges)
+{
+    ExecSQL(QStringLiteral("insert into Oper(OperName) values ('A')@#@insert into Account(AccountName, Fare) values ('现金', 10000)"));
+    TVornDBGrid first;
+    TVornDBGrid second;
+    DbAccess->OpenGridQuery(TStatement("select OperName as 用户名 from Oper "), &first, true);
+    EXPECT_EQ(first.model()->rowCount(), 1);
+    EXPECT_EQ(first.ColumnTitle(0), QStringLiteral("用户名"));
+
+    DbAccess->OpenGridQuery(TStatement("select AccountName as 账户名称, Fare as 账户余额 from Account "), &second, true);
+    EXPECT_EQ(first.DataSource(), second.DataSource());
+    EXPECT_EQ(first.ColumnCount(), 2);
+    EXPECT_EQ(first.ColumnTitle(1), QStringLiteral("账户余额"));
+
+    ExecSQL(QStringLiteral("insert into Account(AccountName, Fare) values ('银行', 20000)"));
+    DbAccess->GridQuery->Last();
+    DbAccess->RequeryGrid();
+    EXPECT_EQ(second.model()->rowCount(), 2);
+    EXPECT_EQ(DbAccess->GridQuery->RecNo(), 1);
+    EXPECT_EQ(DbAccess->GridQuery->Fields(1).AsString(), "1");
+
+    const EDBException error = CatchDb([&] { DbAccess->OpenGridQuery(TStatement("select * from Nothing"), &second, true); });
+    EXPECT_EQ(error.UserMessage, QStringLiteral("数据库查询错误，请检查！"));
+    EXPECT_EQ(second.model()->rowCount(), 0);
+    EXPECT_EQ(second.DataSource(), DbAccess->DataSource.get());
+}
+
+TEST_F(DbAccessTest, BackupReplacesATargetAndReportsAnUnwritablePlace)
+{
+    const QString target = Dir.File("backup.bat");
+    QFile stale(target);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("old");
+    stale.close();
+    BackupDatabase(target);
+    EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(Dir.File("bookkeep.dat")));
+
+    const EDBException error = CatchDb([&] { BackupDatabase(Dir.File("no/such/folder/x.bat")); });
+    EXPECT_EQ(error.UserMessage, QStringLiteral("数据库备份失败！"));
+    EXPECT_TRUE(error.SQL.isEmpty());
+    EXPECT_FALSE(error.Message().isEmpty());
+    EXPECT_TRUE(DbAccess->Connection->Connected());
+}
+
+TEST_F(DbAccessTest, RestoreBringsBackABackupAndReconnects)
+{
+    ExecSQL(QStringLiteral("insert into Oper(OperName) values ('保留')"));
+    BackupDatabase(Dir.File("b.bat"));
+    ExecSQL(QStringLiteral("insert into Oper(OperName) values ('之后')"));
+
+    RestoreDatabase(Dir.File("b.bat"));
+    EXPECT_TRUE(DbAccess->Connection->Connected());
+    EXPECT_EQ(Count("select * from Oper"), 1);
+    EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), ReadFileBytes(Dir.File("b.bat")));
+}
+
+// A file chosen for a restore that is no ledger of the same password never
+// replaces the ledger.
+TEST_F(DbAccessTest, RestoreOfAFileThatIsNoLedgerKeepsTheLedger)
+{
+    ExecSQL(QStringLiteral("insert into Oper(OperName) values ('当前')"));
+    const QByteArray ledger = ReadFileBytes(Dir.File("bookkeep.dat"));
+
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(Dir.File(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return Dir.File(name);
+    };
+    CreateDatabaseFile(Dir.File("other.bat"), QStringLiteral("11112222333344"), {TStatement("create table Oper (x)")});
+    CreateDatabaseFile(Dir.File("tables.bat"), TestPassword, {TStatement("create table Oper (OperName text)")});
+    const std::vector<QString> candidates = {
+        Dir.File("missing.bat"),
+        write("empty.bat", QByteArray()),
+        write("garbage.bat", QByteArray(8192, 'x')),
+        write("truncated.bat", ledger.left(ledger.size() / 2)),
+        Dir.File("other.bat"),
+        Dir.File("tables.bat"),
+    };
+    for (const QString& candidate : candidates) {
+        const EDBException error = CatchDb([&] { RestoreDatabase(candidate); });
+        EXPECT_EQ(error.UserMessage, QStringLiteral("数据库恢复失败！")) << candidate.toStdString();
+        EXPECT_FALSE(error.Message().isEmpty());
+        EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), ledger) << candidate.toStdString();
+        EXPECT_TRUE(DbAccess->Connection->Connected());
+        EXPECT_EQ(Count("select * from Oper"), 1);
+    }
+    // No leftovers beside the ledger.
+    const QStringList files = QDir(Dir.Path()).entryList(QDir::Files);
+    for (const QString& file : files)
+        EXPECT_FALSE(file.contains("tmp")) << file.toStdString();
+}
+
+struct ConnectCase {
+    const char* Name;
+    std::function<void(const TTestDir&)> Spoil;
+};
+
+TEST_F(DbAccessTest, AFailedConnectionIsShownWithTheEngineMessageAndNotLogged)
+{
+    const std::vector<ConnectCase> cases = {
+        {"missing file", [](const TTestDir& dir) { QFile::remove(dir.File("bookkeep.dat")); }},
+        {"foreign file",
+         [](const TTestDir& dir) {
+             QFile file(dir.File("bookkeep.dat"));
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write("plain text, not a ledger");
+         }},
+        {"other password",
+         [](const TTestDir& dir) {
+             QFile::remove(dir.File("bookkeep.dat"));
+             MakeLedger(dir.File("bookkeep.dat"), QStringLiteral("99998888777766"));
+         }},
+        {"no settings", [](const TTestDir& dir) { QFile::remove(dir.File("bookkeep.ini")); }},
+    };
+    DbAccess.reset();
+    for (const ConnectCase& test : cases) {
+        TTestDir dir;
+        AppPath = dir.Path();
+        WriteNewIniFile(dir.File("bookkeep.ini"), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
+        MakeLedger(dir.File("bookkeep.dat"));
+        test.Spoil(dir);
+        Ui.Messages.clear();
+
+        TDbAccess access;
+        access.Connect();
+        EXPECT_FALSE(access.Connection->Connected()) << test.Name;
+        ASSERT_EQ(Ui.Messages.size(), 1u) << test.Name;
+        EXPECT_EQ(Ui.Messages[0].Caption, QStringLiteral("错误"));
+        EXPECT_TRUE(Ui.Messages[0].Text.startsWith(QStringLiteral("数据库连接失败！\r\n详细信息：")));
+        EXPECT_GT(Ui.Messages[0].Text.size(), QStringLiteral("数据库连接失败！\r\n详细信息：").size()) << test.Name;
+        EXPECT_FALSE(Ui.Messages[0].Text.contains(TestPassword)) << test.Name;
+        EXPECT_TRUE(QDir(dir.Path()).entryList({"Log*"}).isEmpty()) << test.Name;
+    }
+}
+
+}  // namespace
