@@ -37,7 +37,7 @@ public:
 
 private:
     TADODataSet& FDataSet;
-    const TBookmark FBookmark;
+    const TRecordBookmark FBookmark;
 };
 
 }  // namespace

@@ -228,6 +228,23 @@ void RestoreDatabase(const QString& FileName)
     DbAccess->Restore(FileName);
 }
 
+void FillFirstField(const TStatement& Statement, QStringList& Items)
+{
+    Items.clear();
+    DbAccess->OpenQuery(Statement);
+    TADODataSet& query = *DbAccess->Query;
+    const int count = query.RecordCount();
+    for (int i = 0; i < count; ++i) {
+        Items << query.Fields(0).AsString();
+        query.Next();
+    }
+}
+
+bool NamesEqual(const QString& A, const QString& B)
+{
+    return CountRecords(TStatement("select 1 where ? = ? collate nocase", {A, B})) > 0;
+}
+
 QStringList SplitString(const QString& Text, const QString& Separator)
 {
     QStringList pieces;

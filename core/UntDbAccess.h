@@ -58,6 +58,13 @@ int CountRecords(const TStatement& Statement);
 void BackupDatabase(const QString& FileName);
 void RestoreDatabase(const QString& FileName);
 
+// Replaces `Items` with the first field of every row of `Statement`, in
+// the order the rows come; leaves them empty when the query fails.
+void FillFirstField(const TStatement& Statement, QStringList& Items);
+
+// Whether two names are one name by the database's text equality.
+bool NamesEqual(const QString& A, const QString& B);
+
 // The pieces of `Text` between the occurrences of `Separator`; n
 // separators give n + 1 pieces, empty ones included.
 QStringList SplitString(const QString& Text, const QString& Separator);

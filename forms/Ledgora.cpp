@@ -1,15 +1,43 @@
-// Start-up: the shared services, the connection to the ledger beside the
-// executable, then the message loop.
+// Start-up: the shared services and the record objects in their order, the
+// connection to the ledger beside the executable, then the message loop;
+// everything is freed again in the reverse order.
 #include "Application.h"
 #include "UException.h"
+#include "UntAccount.h"
+#include "UntBookKeep.h"
+#include "UntBookMark.h"
 #include "UntDbAccess.h"
+#include "UntOper.h"
 #include "UntPublic.h"
+
+namespace {
+
+void InitializeUnits()
+{
+    UExceptionInitialization();
+    UntPublicInitialization();
+    UntOperInitialization();
+    UntAccountInitialization();
+    UntBookKeepInitialization();
+    UntBookMarkInitialization();
+}
+
+void FinalizeUnits()
+{
+    UntBookMarkFinalization();
+    UntBookKeepFinalization();
+    UntAccountFinalization();
+    UntOperFinalization();
+    UntPublicFinalization();
+    UExceptionFinalization();
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
-    UExceptionInitialization();
-    UntPublicInitialization();
+    InitializeUnits();
 
     if (!DbAccess)
         DbAccess = std::make_unique<TDbAccess>();
@@ -17,7 +45,6 @@ int main(int argc, char** argv)
     if (DbAccess->Connection->Connected())
         ShowInfo(QStringLiteral("账本已连接：") + DbAccess->DatabaseFileName());
 
-    UntPublicFinalization();
-    UExceptionFinalization();
+    FinalizeUnits();
     return 0;
 }

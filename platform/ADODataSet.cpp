@@ -134,29 +134,35 @@ TFieldType TField::DataType() const
     return FDataSet->FStore.Fields()[static_cast<std::size_t>(FIndex)].Type;
 }
 
+// An open data set without rows reads every field as NULL.
 bool TField::IsNull() const
 {
-    return FDataSet->FStore.IsNull(FDataSet->CurrentRow(), FIndex);
+    const auto row = FDataSet->CurrentRow();
+    return !row || FDataSet->FStore.IsNull(*row, FIndex);
 }
 
 QString TField::AsString() const
 {
-    return FDataSet->FStore.AsString(FDataSet->CurrentRow(), FIndex);
+    const auto row = FDataSet->CurrentRow();
+    return row ? FDataSet->FStore.AsString(*row, FIndex) : QString();
 }
 
 std::int64_t TField::AsInteger() const
 {
-    return FDataSet->FStore.AsInteger(FDataSet->CurrentRow(), FIndex);
+    const auto row = FDataSet->CurrentRow();
+    return row ? FDataSet->FStore.AsInteger(*row, FIndex) : 0;
 }
 
 Currency TField::AsCurrency() const
 {
-    return FDataSet->FStore.AsCurrency(FDataSet->CurrentRow(), FIndex);
+    const auto row = FDataSet->CurrentRow();
+    return row ? FDataSet->FStore.AsCurrency(*row, FIndex) : Currency();
 }
 
 QDate TField::AsDateTime() const
 {
-    return FDataSet->FStore.AsDate(FDataSet->CurrentRow(), FIndex);
+    const auto row = FDataSet->CurrentRow();
+    return row ? FDataSet->FStore.AsDate(*row, FIndex) : ZeroDate();
 }
 
 TADODataSet::~TADODataSet()
@@ -289,12 +295,12 @@ std::size_t TADODataSet::RowAt(int position) const
     return FOrder.empty() ? at : FOrder[at];
 }
 
-std::size_t TADODataSet::CurrentRow() const
+std::optional<std::size_t> TADODataSet::CurrentRow() const
 {
     if (!FActive)
         throw EDatabaseError(QStringLiteral("The data set is closed"));
     if (FStore.RowCount() == 0)
-        throw EDatabaseError(QStringLiteral("The data set has no current record"));
+        return std::nullopt;
     return RowAt(FPosition);
 }
 
@@ -342,12 +348,12 @@ void TADODataSet::SetRecNo(int recNo)
     Notify(TDataEvent::RecordMoved);
 }
 
-TBookmark TADODataSet::GetBookmark() const
+TRecordBookmark TADODataSet::GetBookmark() const
 {
-    return FActive && FStore.RowCount() > 0 ? static_cast<TBookmark>(RowAt(FPosition)) : -1;
+    return FActive && FStore.RowCount() > 0 ? static_cast<TRecordBookmark>(RowAt(FPosition)) : -1;
 }
 
-void TADODataSet::GotoBookmark(TBookmark bookmark)
+void TADODataSet::GotoBookmark(TRecordBookmark bookmark)
 {
     if (!FActive || bookmark < 0 || bookmark >= RecordCount())
         return;

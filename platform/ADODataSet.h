@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TADOConnection;
@@ -30,7 +31,7 @@ protected:
 enum class TCommandType { cmdText };
 
 // A record's identity, kept across sorts.
-using TBookmark = std::int64_t;
+using TRecordBookmark = std::int64_t;
 
 // One field of a data set's current record.
 class TField {
@@ -92,9 +93,9 @@ public:
     int RecNo() const;
     void SetRecNo(int recNo);
 
-    TBookmark GetBookmark() const;
-    void GotoBookmark(TBookmark bookmark);
-    void FreeBookmark(TBookmark) {}
+    TRecordBookmark GetBookmark() const;
+    void GotoBookmark(TRecordBookmark bookmark);
+    void FreeBookmark(TRecordBookmark) {}
 
     // No bound control follows the data set until as many enables as
     // disables have come; the last enable tells them of every change.
@@ -116,7 +117,8 @@ public:
 
 private:
     friend class TField;
-    std::size_t CurrentRow() const;  // raises when there is no current record
+    // Raises when the data set is closed; none when it has no rows.
+    std::optional<std::size_t> CurrentRow() const;
     std::size_t RowAt(int position) const;
     void Fetch();
     void ApplySort(const QString& sort);

@@ -107,6 +107,10 @@ TEST_F(DataSetTest, WalkEndsOnTheLastRecordAndAnEmptyResultHasNoRecordNumber)
     OpenAll();
     EXPECT_TRUE(DataSet.Eof());
     EXPECT_EQ(DataSet.RecNo(), -1);
+    EXPECT_TRUE(DataSet.Fields(1).IsNull());
+    EXPECT_EQ(DataSet.Fields(1).AsString(), "");
+    EXPECT_EQ(DataSet.Fields(2).AsCurrency(), Currency());
+    DataSet.Close();
     EXPECT_THROW(DataSet.Fields(0).AsString(), EDatabaseError);
 
     Insert(1, QStringLiteral("a"), Currency(), QDate(2024, 1, 1));
@@ -126,7 +130,7 @@ TEST_F(DataSetTest, SortIsStableAlternatesDirectionAndBookmarksSurviveIt)
         Insert(static_cast<std::int64_t>(i + 1), QString(rows[i].first), Currency::FromWhole(rows[i].second), QDate(2024, 1, 1));
     OpenAll("order by Id");
     DataSet.Next();
-    const TBookmark second = DataSet.GetBookmark();
+    const TRecordBookmark second = DataSet.GetBookmark();
 
     DataSet.SetSort(QStringLiteral("名称"));
     EXPECT_EQ(Column(0), (std::vector<QString>{"2", "5", "1", "3", "4"}));

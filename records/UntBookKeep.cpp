@@ -1,0 +1,159 @@
+#include "UntBookKeep.h"
+
+#include "UntDbAccess.h"
+
+std::unique_ptr<TBookKeep> BookKeepObj;
+
+namespace {
+
+bool IsIncome(std::int32_t inOutType)
+{
+    return inOutType == 0;
+}
+
+// One change of an account column: `Column` = `Column` + or - `Amount`.
+struct TColumnChange {
+    const char* Column;
+    char Sign;
+    Currency Amount;
+};
+
+TStatement AccountStatement(const QString& accountName, std::initializer_list<TColumnChange> changes)
+{
+    QStringList sets;
+    TStatement statement;
+    for (const TColumnChange& change : changes) {
+        sets << QStringLiteral("%1 = %1 %2 ?").arg(QLatin1String(change.Column)).arg(QLatin1Char(change.Sign));
+        statement.Params.emplace_back(change.Amount);
+    }
+    statement.Text = QStringLiteral("update Account set ") + sets.join(QStringLiteral(", "))
+                     + QStringLiteral(" where AccountName = ?");
+    statement.Params.emplace_back(accountName);
+    return statement;
+}
+
+// Books `amount` of the given kind on an account, or takes it back.
+TStatement Apply(const QString& accountName, std::int32_t inOutType, Currency amount)
+{
+    return IsIncome(inOutType) ? AccountStatement(accountName, {{"Fare", '+', amount}, {"InFare", '+', amount}})
+                               : AccountStatement(accountName, {{"Fare", '-', amount}, {"OutFare", '+', amount}});
+}
+
+TStatement TakeBack(const QString& accountName, std::int32_t inOutType, Currency amount)
+{
+    return IsIncome(inOutType) ? AccountStatement(accountName, {{"Fare", '-', amount}, {"InFare", '-', amount}})
+                               : AccountStatement(accountName, {{"Fare", '+', amount}, {"OutFare", '-', amount}});
+}
+
+const QString ListColumns = QStringLiteral(
+    "select ID as 编号, case when InOutType = 0 then '收入' else '支出' end as 收入支出, TypeName as 类型, "
+    "Fare as 金额, AccountName as 对应账户, TitleName as 标题, Remark as 备注, OperName as 记账人, "
+    "InDate as 时间 from BookKeep");
+
+}  // namespace
+
+void TBookKeep::Add()
+{
+    const TStatementBatch batch = {
+        TStatement("insert into BookKeep(InOutType, TypeName, TitleName, Remark, Fare, OperName, AccountName, InDate) "
+                   "values (?, ?, ?, ?, ?, ?, ?, ?)",
+                   {std::int64_t{InOutType}, TypeName, TitleName, Remark, Fare, OperName, AccountName, InDate}),
+        Apply(AccountName, InOutType, Fare),
+    };
+    SQL = BatchTextForm(batch);
+    ExecSQL(batch);
+}
+
+void TBookKeep::ShowInGrid(TVornDBGrid* Grid, const TBookKeepFilter& Filter)
+{
+    TStatement list(ListColumns + QStringLiteral(" where InDate >= ? and InDate < ?"),
+                    {Filter.BeginDate, Filter.EndDate.addDays(1)});
+    const auto condition = [&list](const char* text, std::optional<QString> value = std::nullopt) {
+        list.Text += QLatin1String(text);
+        if (value)
+            list.Params.emplace_back(*value);
+    };
+    if (!Filter.OperName.isEmpty())
+        condition(" and OperName = ?", Filter.OperName);
+    if (Filter.InTypeSelected) {
+        condition(" and InOutType = 0");
+        if (!Filter.InTypeName.isEmpty())
+            condition(" and TypeName = ?", Filter.InTypeName);
+    }
+    if (Filter.OutTypeSelected) {
+        condition(" and InOutType = 1");
+        if (!Filter.OutTypeName.isEmpty())
+            condition(" and TypeName = ?", Filter.OutTypeName);
+    }
+    if (!Filter.TitleText.isEmpty())
+        condition(" and TitleName like ?", QLatin1Char('%') + Filter.TitleText + QLatin1Char('%'));
+    SQL = list.Text;
+    DbAccess->OpenGridQuery(list, Grid, true);
+}
+
+void TBookKeep::Load(const QString& ID)
+{
+    SQL = QStringLiteral("select * from BookKeep where ID = ?");
+    DbAccess->OpenQuery(TStatement(SQL, {ID}));
+    const TADODataSet& query = *DbAccess->Query;
+    this->ID = ID;
+    InOutType = static_cast<std::int32_t>(query.FieldByName(QStringLiteral("InOutType")).AsInteger());
+    TypeName = query.FieldByName(QStringLiteral("TypeName")).AsString();
+    TitleName = query.FieldByName(QStringLiteral("TitleName")).AsString();
+    Remark = query.FieldByName(QStringLiteral("Remark")).AsString();
+    Fare = query.FieldByName(QStringLiteral("Fare")).AsCurrency();
+    OperName = query.FieldByName(QStringLiteral("OperName")).AsString();
+    AccountName = query.FieldByName(QStringLiteral("AccountName")).AsString();
+    InDate = query.FieldByName(QStringLiteral("InDate")).AsDateTime();
+}
+
+void TBookKeep::Delete(const QString& ID)
+{
+    Load(ID);
+    const TStatementBatch batch = {
+        TStatement("delete from BookKeep where ID = ?", {ID}),
+        TakeBack(AccountName, InOutType, Fare),
+    };
+    SQL = BatchTextForm(batch);
+    ExecSQL(batch);
+}
+
+void TBookKeep::Update(std::int32_t OldInOutType, const QString& OldAccountName, Currency OldFare)
+{
+    TStatementBatch batch = {
+        TStatement("update BookKeep set InOutType = ?, TypeName = ?, TitleName = ?, Remark = ?, Fare = ?, "
+                   "OperName = ?, AccountName = ?, InDate = ? where ID = ?",
+                   {std::int64_t{InOutType}, TypeName, TitleName, Remark, Fare, OperName, AccountName, InDate, ID}),
+    };
+    const Currency O = OldFare;
+    const Currency N = Fare;
+    const bool oldIncome = IsIncome(OldInOutType);
+    const bool newIncome = IsIncome(InOutType);
+    if (OldAccountName == AccountName) {
+        if (oldIncome == newIncome) {
+            if (O != N) {
+                batch.push_back(newIncome ? AccountStatement(AccountName, {{"Fare", '+', N - O}, {"InFare", '+', N - O}})
+                                          : AccountStatement(AccountName, {{"Fare", '+', O - N}, {"OutFare", '-', O - N}}));
+            }
+        } else if (oldIncome) {
+            batch.push_back(AccountStatement(AccountName, {{"Fare", '-', O + N}, {"InFare", '-', O}, {"OutFare", '+', N}}));
+        } else {
+            batch.push_back(AccountStatement(AccountName, {{"Fare", '+', O + N}, {"OutFare", '-', O}, {"InFare", '+', N}}));
+        }
+    } else {
+        batch.push_back(TakeBack(OldAccountName, OldInOutType, O));
+        batch.push_back(Apply(AccountName, InOutType, N));
+    }
+    SQL = BatchTextForm(batch);
+    ExecSQL(batch);
+}
+
+void UntBookKeepInitialization()
+{
+    BookKeepObj = std::make_unique<TBookKeep>();
+}
+
+void UntBookKeepFinalization()
+{
+    BookKeepObj.reset();
+}

@@ -1,0 +1,32 @@
+#include "UntBookMark.h"
+
+#include "UntDbAccess.h"
+
+std::unique_ptr<TBookmark> BookmarkObj;
+
+void TBookmark::LoadText(QString& Text)
+{
+    SQL = QStringLiteral("select Remark from bookmark");
+    DbAccess->OpenQuery(TStatement(SQL));
+    Text = DbAccess->Query->Fields(0).AsString();
+}
+
+void TBookmark::SaveText(const QString& Text)
+{
+    SQL = QStringLiteral("select Remark from bookmark");
+    const TStatement statement = CountRecords(TStatement(SQL)) <= 0
+                                     ? TStatement("insert into Bookmark(Remark) values (?)", {Text})
+                                     : TStatement("update Bookmark set Remark = ?", {Text});
+    SQL = statement.Text;
+    ExecSQL(TStatementBatch{statement});
+}
+
+void UntBookMarkInitialization()
+{
+    BookmarkObj = std::make_unique<TBookmark>();
+}
+
+void UntBookMarkFinalization()
+{
+    BookmarkObj.reset();
+}
