@@ -8,6 +8,8 @@
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace {
 
 int Sign(int value)
