@@ -1,7 +1,8 @@
-// Start-up: the shared services and the record objects in their order, the
-// connection to the ledger beside the executable, then the message loop;
-// everything is freed again in the reverse order.
+#include "Ledgora.h"
+
 #include "Application.h"
+#include "Login.h"
+#include "Main.h"
 #include "UException.h"
 #include "UntAccount.h"
 #include "UntBookKeep.h"
@@ -9,8 +10,6 @@
 #include "UntDbAccess.h"
 #include "UntOper.h"
 #include "UntPublic.h"
-
-namespace {
 
 void InitializeUnits()
 {
@@ -32,19 +31,50 @@ void FinalizeUnits()
     UExceptionFinalization();
 }
 
+namespace {
+
+// The main window for the run of the message loop.
+class TMainFormRun {
+public:
+    TMainFormRun() : FForm(std::make_unique<TFormMain>())
+    {
+        FormMain = FForm.get();
+        TApplication::SetMainForm(FormMain);
+    }
+    ~TMainFormRun()
+    {
+        TApplication::SetMainForm(nullptr);
+        FormMain = nullptr;
+    }
+    TMainFormRun(const TMainFormRun&) = delete;
+    TMainFormRun& operator=(const TMainFormRun&) = delete;
+
+    void Run()
+    {
+        FForm->show();
+        QApplication::exec();
+    }
+
+private:
+    std::unique_ptr<TFormMain> FForm;
+};
+
 }  // namespace
 
-int main(int argc, char** argv)
+int RunLedgora()
 {
-    TApplication app(argc, argv);
-    InitializeUnits();
-
-    if (!DbAccess)
-        DbAccess = std::make_unique<TDbAccess>();
-    DbAccess->Connect();
-    if (DbAccess->Connection->Connected())
-        ShowInfo(QStringLiteral("账本已连接：") + DbAccess->DatabaseFileName());
-
-    FinalizeUnits();
+    try {
+        if (!DbAccess)
+            DbAccess = std::make_unique<TDbAccess>();
+        DbAccess->Connect();
+        if (!DbAccess->Connection->Connected() || ShowFormLogin() != QDialog::Accepted)
+            return 0;
+        TMainFormRun main;
+        main.Run();
+    } catch (const Exception& error) {
+        // An error of the start-up itself ends the program.
+        ShowError(error.Message());
+        return 1;
+    }
     return 0;
 }

@@ -4,6 +4,7 @@ namespace {
 
 TApplication::ExceptionEvent OnException;
 bool TerminateAsked = false;
+QWidget* TheMainForm = nullptr;
 
 }  // namespace
 
@@ -41,4 +42,14 @@ void TApplication::Terminate()
 bool TApplication::Terminated()
 {
     return TerminateAsked;
+}
+
+QWidget* TApplication::MainForm()
+{
+    return TheMainForm;
+}
+
+void TApplication::SetMainForm(QWidget* form)
+{
+    TheMainForm = form;
 }

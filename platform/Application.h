@@ -19,6 +19,10 @@ public:
     // Hands `error` to the exception event, as an escaped exception would be.
     static void HandleException(QObject* sender, const Exception& error);
 
+    // The main window: the one whose closing ends the program.
+    static QWidget* MainForm();
+    static void SetMainForm(QWidget* form);
+
     // Asks the application to end; the message loop returns at once.
     static void Terminate();
     static bool Terminated();

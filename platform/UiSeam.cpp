@@ -88,3 +88,13 @@ TUiSeam* SetUi(TUiSeam* seam)
     CurrentUi = seam ? seam : &DesktopUi;
     return previous;
 }
+
+bool TFileDialog::Execute()
+{
+    const TFileDialogRequest request{Filter, FileName};
+    const QString chosen = FKind == Kind::Save ? Ui().SaveFileName(request) : Ui().OpenFileName(request);
+    if (chosen.isEmpty())
+        return false;
+    FileName = chosen;
+    return true;
+}

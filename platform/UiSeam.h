@@ -39,3 +39,19 @@ TUiSeam& Ui();
 // Installs `seam` (not owned) and returns the one it replaces; null
 // restores the desktop's own.
 TUiSeam* SetUi(TUiSeam* seam);
+
+// A file dialog that starts with the name chosen last time.
+class TFileDialog {
+public:
+    enum class Kind { Save, Open };
+    TFileDialog(Kind kind, QString filter) : Filter(std::move(filter)), FKind(kind) {}
+
+    QString Filter;
+    QString FileName;
+
+    // Asks for a name; false when the user cancels.
+    bool Execute();
+
+private:
+    Kind FKind;
+};

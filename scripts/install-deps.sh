@@ -11,7 +11,7 @@ packages=(
   libsodium-dev
   mdbtools-dev
   fonts-noto-cjk
-  libgtest-dev
+  libgtest-dev unzip
   xvfb
 )
 

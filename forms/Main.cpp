@@ -1,0 +1,237 @@
+#include "Main.h"
+
+#include "Image.h"
+#include "JpegImage.h"
+#include "LedgerSchema.h"
+#include "UntDbAccess.h"
+#include "UntPublic.h"
+#include "UiSeam.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
+
+TFormMain* FormMain = nullptr;
+
+namespace {
+
+// Keeps the background picture the size of the area behind the windows.
+class TFillParent : public QObject {
+public:
+    TFillParent(QWidget* child, QWidget* parent) : QObject(child), FChild(child)
+    {
+        parent->installEventFilter(this);
+        FChild->setGeometry(parent->rect());
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            FChild->setGeometry(static_cast<QWidget*>(watched)->rect());
+            FChild->lower();
+        }
+        return false;
+    }
+
+private:
+    QWidget* FChild;
+};
+
+QImage BackgroundPicture()
+{
+    QFile file(QStringLiteral(":/pictures/background.jpg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    return DecodeJpeg(file.readAll());
+}
+
+}  // namespace
+
+TFormMain::TFormMain(QWidget* parent)
+    : QMainWindow(parent),
+      dlgSave1(TFileDialog::Kind::Save, QStringLiteral("数据文件 (*.bat)|*.bat")),
+      dlgOpen1(TFileDialog::Kind::Open, QStringLiteral("数据文件 (*.bat)|*.bat"))
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Tavio记账本软件1.0(永久免费)"));
+    MdiArea = new QMdiArea(this);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    setCentralWidget(MdiArea);
+    createBackground();
+    createMenus();
+    createToolBar();
+    setWindowState(Qt::WindowMaximized);
+}
+
+void TFormMain::createBackground()
+{
+    Image1 = new TImage(MdiArea->viewport());
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->SetPicture(BackgroundPicture());
+    new TFillParent(Image1, MdiArea->viewport());
+    Image1->lower();
+}
+
+void TFormMain::createMenus()
+{
+    mm1 = menuBar();
+    mm1->setObjectName(QStringLiteral("mm1"));
+    const auto menu = [this](const char* name, const QString& caption) {
+        QMenu* created = mm1->addMenu(caption);
+        created->setObjectName(QLatin1String(name));
+        return created;
+    };
+    const auto item = [](QMenu* owner, const char* name, const QString& caption) {
+        QAction* action = owner->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    N1 = menu("N1", QStringLiteral("资料信息"));
+    NAccount = item(N1, "NAccount", QStringLiteral("账户信息"));
+    NIntype = item(N1, "NIntype", QStringLiteral("收入类别"));
+    NOuttype = item(N1, "NOuttype", QStringLiteral("支出类别"));
+    NBookkeep = item(N1, "NBookkeep", QStringLiteral("记账"));
+    N2 = menu("N2", QStringLiteral("系统信息"));
+    NUpOperPass = item(N2, "NUpOperPass", QStringLiteral("修改登录密码"));
+    N10 = item(N2, "N10", QStringLiteral("记账人信息"));
+    N11 = item(N2, "N11", QStringLiteral("数据备份"));
+    N12 = item(N2, "N12", QStringLiteral("数据恢复"));
+    N4 = item(N2, "N4", QStringLiteral("数据初始化"));
+    N3 = menu("N3", QStringLiteral("帮助"));
+    N13 = item(N3, "N13", QStringLiteral("关于"));
+    NLove = mm1->addAction(QStringLiteral("捐赠"));
+    NLove->setObjectName(QStringLiteral("NLove"));
+    connect(N11, &QAction::triggered, this, &TFormMain::N11Click);
+    connect(N12, &QAction::triggered, this, &TFormMain::N12Click);
+    connect(N4, &QAction::triggered, this, &TFormMain::N4Click);
+}
+
+QToolButton* TFormMain::AddButton(const char* name, const QString& caption, int image, bool handCursor)
+{
+    auto* button = new QToolButton(ToolBar1);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setIcon(ImageList1[static_cast<std::size_t>(image)]);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    if (handCursor)
+        button->setCursor(Qt::PointingHandCursor);
+    else
+        button->setFixedWidth(55);
+    button->setMinimumHeight(52);
+    ToolBar1->addWidget(button);
+    ToolBar1->addSeparator();
+    return button;
+}
+
+void TFormMain::createToolBar()
+{
+    for (int i = 0; i < 8; ++i)
+        ImageList1.emplace_back(QStringLiteral(":/pictures/main-toolbar-%1.png").arg(i));
+    ToolBar1 = addToolBar(QString());
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setIconSize(QSize(32, 32));
+    ToolBar1->setAutoFillBackground(true);
+    QPalette palette = ToolBar1->palette();
+    palette.setColor(QPalette::Window, QColor(255, 255, 225));  // the colour of tooltips
+    ToolBar1->setPalette(palette);
+    ToolBar1->addSeparator();
+    BtnBookkeep = AddButton("BtnBookkeep", QStringLiteral("  记  账  "), 0, false);
+    btnAccount = AddButton("btnAccount", QStringLiteral("账户信息"), 1, false);
+    btnIntype = AddButton("btnIntype", QStringLiteral("收入类别"), 2, true);
+    btnOuttype = AddButton("btnOuttype", QStringLiteral("支出类别"), 3, false);
+    btn1 = AddButton("btn1", QStringLiteral(" 计 算 器 "), 4, false);
+    ToolButton1 = AddButton("ToolButton1", QStringLiteral("  便  签  "), 5, false);
+    btnLove = AddButton("btnLove", QStringLiteral(" 捐  赠 "), 6, false);
+    ToolButtonTC = AddButton("ToolButtonTC", QStringLiteral("  退  出  "), 7, true);
+    connect(btn1, &QToolButton::clicked, this, &TFormMain::btn1Click);
+    connect(ToolButtonTC, &QToolButton::clicked, this, &TFormMain::ToolButtonTCClick);
+}
+
+QWidget* TFormMain::ActiveMDIChild() const
+{
+    const QList<QMdiSubWindow*> windows = MdiArea->subWindowList();
+    return windows.isEmpty() ? nullptr : windows.first()->widget();
+}
+
+void TFormMain::DestroyActiveMDIChild()
+{
+    for (QMdiSubWindow* window : MdiArea->subWindowList())
+        delete window;
+}
+
+void TFormMain::ShowNewChild(TFormBaseMDIChild* form)
+{
+    QMdiSubWindow* frame = MdiArea->addSubWindow(form);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowTitle(form->windowTitle());
+    frame->show();
+    MdiArea->setActiveSubWindow(frame);
+    frame->raise();
+}
+
+namespace {
+
+// Where a restore or an initialisation first copies the ledger.
+QString SafetyCopyName()
+{
+    return AppPath + QStringLiteral("tmpData.bat");
+}
+
+}  // namespace
+
+void TFormMain::N11Click()
+{
+    if (!dlgSave1.Execute())
+        return;
+    BackupDatabase(dlgSave1.FileName + QStringLiteral(".bat"));
+}
+
+void TFormMain::N12Click()
+{
+    if (!AskConfirm(QStringLiteral("你确定要恢复数据吗？你做的操作可能会覆盖最新的数据！")))
+        return;
+    DestroyActiveMDIChild();
+    if (!dlgOpen1.Execute())
+        return;
+    BackupDatabase(SafetyCopyName());
+    RestoreDatabase(dlgOpen1.FileName);
+    WriteLog(QStringLiteral("数据恢复！"));
+}
+
+void TFormMain::N4Click()
+{
+    if (!AskConfirm(QStringLiteral("你确定要数据初始化吗？你做的操作将无法还原！")))
+        return;
+    DestroyActiveMDIChild();
+    BackupDatabase(SafetyCopyName());
+    TStatementBatch batch = {
+        TStatement("delete from Account "), TStatement("delete from BookMark"), TStatement("delete from Intype"),
+        TStatement("delete from OutType"),  TStatement("delete from BookKeep"), TStatement("delete from Oper"),
+    };
+    for (TStatement& statement : DefaultOperatorStatements())
+        batch.push_back(std::move(statement));
+    ExecSQL(BatchTextForm(batch));
+    WriteLog(QStringLiteral("数据初始化！"));
+    ShowInfo(QStringLiteral("初始成功！"));
+}
+
+void TFormMain::ToolButtonTCClick()
+{
+    close();
+}
+
+void TFormMain::btn1Click()
+{
+    for (const char* program : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QLatin1String(program));
+        if (!path.isEmpty()) {
+            Ui().StartDetached(path, {});
+            return;
+        }
+    }
+}
