@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "FileCopy.h"
 #include "IniSettings.h"
+#include "JetFile.h"
 #include "LedgerSchema.h"
 #include "UException.h"
 #include "UntPublic.h"
@@ -83,8 +84,28 @@ QString TDbAccess::DatabaseFileName() const
 
 void TDbAccess::OpenConnection()
 {
-    Connection->SetConnectionParams(DatabaseFileName(), DatabasePassword(SettingsFileName()));
+    const QString password = DatabasePassword(SettingsFileName());
+    if (IsJet4File(DatabaseFileName()))
+        ImportJetLedger(password);
+    Connection->SetConnectionParams(DatabaseFileName(), password);
     Connection->Open();
+}
+
+void TDbAccess::ImportJetLedger(const QString& password)
+{
+    const QString ledger = DatabaseFileName();
+    const QString building = TemporaryNameBeside(ledger);
+    QString kept = AppPath + QStringLiteral("bookkeep-jet4.mdb");
+    for (int n = 1; QFile::exists(kept); ++n)
+        kept = AppPath + QStringLiteral("bookkeep-jet4-%1.mdb").arg(n);
+    try {
+        ImportJetFile(ledger, password, building, LedgerSchemaStatements());
+        CopyFileAtomic(ledger, kept);
+        ReplaceFile(building, ledger);
+    } catch (...) {
+        QFile::remove(building);
+        throw;
+    }
 }
 
 void TDbAccess::Connect()
@@ -182,8 +203,12 @@ void TDbAccess::Restore(const QString& FileName)
     const QString restoreFailed = QStringLiteral("数据库恢复失败！");
     const QString candidate = TemporaryNameBeside(DatabaseFileName());
     try {
-        CopyFileAtomic(FileName, candidate);
-        CheckDatabaseFile(candidate, DatabasePassword(SettingsFileName()), LedgerTables());
+        const QString password = DatabasePassword(SettingsFileName());
+        if (IsJet4File(FileName))
+            ImportJetFile(FileName, password, candidate, LedgerSchemaStatements());
+        else
+            CopyFileAtomic(FileName, candidate);
+        CheckDatabaseFile(candidate, password, LedgerTables());
         Connection->Close();
         ReplaceFile(candidate, DatabaseFileName());
     } catch (const Exception& error) {

@@ -29,7 +29,9 @@ public:
     std::unique_ptr<TADODataSet> Query;
 
     // Opens AppPath + "bookkeep.dat" with the password of the settings;
-    // a failure is shown at once and the application is asked to end.
+    // a failure is shown at once and the application is asked to end. A
+    // Jet 4.0 file there is first imported into a new ledger and kept
+    // beside it as "bookkeep-jet4.mdb".
     void Connect();
     TDataSource* PrepareGridSource();
     void OpenGridQuery(const TStatement& Statement, TVornDBGrid* Grid, bool AutoSize);
@@ -40,14 +42,16 @@ public:
     // A batch in its text form: statements joined by "@#@", no values.
     void ExecuteBatch(const QString& BatchText);
     void Backup(const QString& FileName);
-    // Replaces the ledger with `FileName` only when that file is a whole
-    // ledger with the same password; otherwise the ledger stays as it was.
+    // Replaces the ledger with `FileName` (a ledger, or a Jet 4.0 file that
+    // is imported) only when that file is a whole ledger with the same
+    // password; otherwise the ledger stays as it was.
     void Restore(const QString& FileName);
 
     QString DatabaseFileName() const;
 
 private:
     void OpenConnection();
+    void ImportJetLedger(const QString& password);
 };
 
 extern std::unique_ptr<TDbAccess> DbAccess;

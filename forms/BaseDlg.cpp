@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -70,4 +71,10 @@ void TFormBaseDlg::showEvent(QShowEvent* event)
     const QRect area = main ? main->frameGeometry() : screen()->availableGeometry();
     move(area.center() - rect().center());
     FormShow();
+}
+
+void EchoStars(QLineEdit* edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QFrame;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -30,3 +31,6 @@ private:
     QWidget* FClient;
     bool FShown = false;
 };
+
+// Makes `edit` a password box that shows "*" for every character.
+void EchoStars(QLineEdit* edit);

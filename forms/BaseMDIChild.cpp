@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
+#include <utility>
+
 TFormBaseMDIChild::TFormBaseMDIChild(QWidget* parent) : QWidget(parent) {}
 
 void TFormBaseMDIChild::Close()
@@ -11,6 +13,13 @@ void TFormBaseMDIChild::Close()
         frame->close();
     else
         close();
+}
+
+void TFormBaseMDIChild::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!std::exchange(FShown, true))
+        FormShow();
 }
 
 void TFormBaseMDIChild::FormClose(TCloseAction& Action)

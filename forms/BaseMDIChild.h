@@ -15,6 +15,12 @@ public:
     void Close();
 
 protected:
+    // Runs once, at the first showing.
+    virtual void FormShow() {}
     virtual void FormClose(TCloseAction& Action);
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool FShown = false;
 };

@@ -46,8 +46,7 @@ void TFormLogin::createControls()
     cbbUserID->setMinimumWidth(180);
     edtPass = new QLineEdit(ClientArea());
     edtPass->setObjectName(QStringLiteral("edtPass"));
-    edtPass->setEchoMode(QLineEdit::Password);
-    edtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    EchoStars(edtPass);
 
     auto* fields = new QGridLayout;
     fields->addWidget(Label1, 0, 0);

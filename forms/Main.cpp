@@ -1,13 +1,24 @@
 #include "Main.h"
 
+#include "About.h"
+#include "Account.h"
+#include "BookKeep.h"
+#include "Bookmark.h"
 #include "Image.h"
+#include "InType.h"
 #include "JpegImage.h"
 #include "LedgerSchema.h"
+#include "Love.h"
+#include "Oper.h"
+#include "OutType.h"
 #include "UntDbAccess.h"
 #include "UntPublic.h"
+#include "UpOperPass.h"
 #include "UiSeam.h"
 
 #include <QEvent>
+
+#include <algorithm>
 #include <QFile>
 #include <QMenuBar>
 #include <QStandardPaths>
@@ -104,9 +115,17 @@ void TFormMain::createMenus()
     N13 = item(N3, "N13", QStringLiteral("关于"));
     NLove = mm1->addAction(QStringLiteral("捐赠"));
     NLove->setObjectName(QStringLiteral("NLove"));
+    connect(NAccount, &QAction::triggered, this, &TFormMain::NAccountClick);
+    connect(NIntype, &QAction::triggered, this, &TFormMain::NIntypeClick);
+    connect(NOuttype, &QAction::triggered, this, &TFormMain::NOuttypeClick);
+    connect(NBookkeep, &QAction::triggered, this, &TFormMain::NBookkeepClick);
+    connect(NUpOperPass, &QAction::triggered, this, &TFormMain::NUpOperPassClick);
+    connect(N10, &QAction::triggered, this, &TFormMain::N10Click);
     connect(N11, &QAction::triggered, this, &TFormMain::N11Click);
     connect(N12, &QAction::triggered, this, &TFormMain::N12Click);
     connect(N4, &QAction::triggered, this, &TFormMain::N4Click);
+    connect(N13, &QAction::triggered, this, &TFormMain::N13Click);
+    connect(NLove, &QAction::triggered, this, &TFormMain::NLoveClick);
 }
 
 QToolButton* TFormMain::AddButton(const char* name, const QString& caption, int image, bool handCursor)
@@ -148,7 +167,13 @@ void TFormMain::createToolBar()
     ToolButton1 = AddButton("ToolButton1", QStringLiteral("  便  签  "), 5, false);
     btnLove = AddButton("btnLove", QStringLiteral(" 捐  赠 "), 6, false);
     ToolButtonTC = AddButton("ToolButtonTC", QStringLiteral("  退  出  "), 7, true);
+    connect(BtnBookkeep, &QToolButton::clicked, this, &TFormMain::NBookkeepClick);
+    connect(btnAccount, &QToolButton::clicked, this, &TFormMain::NAccountClick);
+    connect(btnIntype, &QToolButton::clicked, this, &TFormMain::NIntypeClick);
+    connect(btnOuttype, &QToolButton::clicked, this, &TFormMain::NOuttypeClick);
     connect(btn1, &QToolButton::clicked, this, &TFormMain::btn1Click);
+    connect(ToolButton1, &QToolButton::clicked, this, &TFormMain::ToolButton1Click);
+    connect(btnLove, &QToolButton::clicked, this, &TFormMain::NLoveClick);
     connect(ToolButtonTC, &QToolButton::clicked, this, &TFormMain::ToolButtonTCClick);
 }
 
@@ -169,6 +194,10 @@ void TFormMain::ShowNewChild(TFormBaseMDIChild* form)
     QMdiSubWindow* frame = MdiArea->addSubWindow(form);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(form->windowTitle());
+    // Centred in the area, with room to work.
+    const QSize area = MdiArea->viewport()->size();
+    frame->resize(std::max(area.width() * 9 / 10, 640), std::max(area.height() * 9 / 10, 420));
+    frame->move(std::max(0, (area.width() - frame->width()) / 2), std::max(0, (area.height() - frame->height()) / 2));
     frame->show();
     MdiArea->setActiveSubWindow(frame);
     frame->raise();
@@ -183,6 +212,36 @@ QString SafetyCopyName()
 }
 
 }  // namespace
+
+void TFormMain::NAccountClick()
+{
+    ShowMDIChild<TFormAccount>();
+}
+
+void TFormMain::NIntypeClick()
+{
+    ShowFormInType();
+}
+
+void TFormMain::NOuttypeClick()
+{
+    ShowFormOutType();
+}
+
+void TFormMain::NBookkeepClick()
+{
+    ShowMDIChild<TFormBookkeep>();
+}
+
+void TFormMain::NUpOperPassClick()
+{
+    ShowFormUpOperPass();
+}
+
+void TFormMain::N10Click()
+{
+    ShowMDIChild<TFormOper>();
+}
 
 void TFormMain::N11Click()
 {
@@ -218,6 +277,21 @@ void TFormMain::N4Click()
     ExecSQL(BatchTextForm(batch));
     WriteLog(QStringLiteral("数据初始化！"));
     ShowInfo(QStringLiteral("初始成功！"));
+}
+
+void TFormMain::N13Click()
+{
+    ShowFormAbout();
+}
+
+void TFormMain::NLoveClick()
+{
+    ShowFormLove();
+}
+
+void TFormMain::ToolButton1Click()
+{
+    ShowFormBookmark();
 }
 
 void TFormMain::ToolButtonTCClick()

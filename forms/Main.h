@@ -61,9 +61,18 @@ public:
     // Destroys the open list window without its close event.
     void DestroyActiveMDIChild();
 
+    void NAccountClick();
+    void NIntypeClick();
+    void NOuttypeClick();
+    void NBookkeepClick();
+    void NUpOperPassClick();
+    void N10Click();
     void N11Click();
     void N12Click();
     void N4Click();
+    void N13Click();
+    void NLoveClick();
+    void ToolButton1Click();
     void ToolButtonTCClick();
     void btn1Click();
 

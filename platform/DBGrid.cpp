@@ -5,7 +5,6 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -269,19 +268,13 @@ void TDBGrid::DataChanged(TDataEvent event)
         FModel->Refresh();
         break;
     case TDataEvent::RecordMoved:
-        // A walk over the records moves the row once, when it is over.
-        if (!FMovingDataSet && !FSyncPending) {
-            FSyncPending = true;
-            QMetaObject::invokeMethod(this, &TDBGrid::SyncCurrentRow, Qt::QueuedConnection);
-        }
-        return;
+        break;
     }
     SyncCurrentRow();
 }
 
 void TDBGrid::SyncCurrentRow()
 {
-    FSyncPending = false;
     const TADODataSet* dataSet = ActiveDataSet();
     const int row = dataSet ? dataSet->RecNo() - 1 : -1;
     if (row < 0 || row >= FModel->rowCount() || row == currentIndex().row())
@@ -297,6 +290,5 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     TADODataSet* dataSet = ActiveDataSet();
     if (!current.isValid() || !dataSet || current.row() + 1 == dataSet->RecNo())
         return;
-    const QScopedValueRollback moving(FMovingDataSet, true);
     dataSet->SetRecNo(current.row() + 1);
 }

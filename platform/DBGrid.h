@@ -87,6 +87,4 @@ private:
     TDataSource* FDataSource = nullptr;
     std::unique_ptr<TDBGridModel> FModel;
     std::unique_ptr<TDBGridDelegate> FDelegate;
-    bool FSyncPending = false;
-    bool FMovingDataSet = false;
 };

@@ -22,7 +22,20 @@ void TDataSource::SetDataSet(TADODataSet* dataSet)
 
 void TDataSource::DataSetEvent(TDataEvent event)
 {
-    emit DataChanged(event);
+    if (event != TDataEvent::RecordMoved) {
+        emit DataChanged(event);
+        return;
+    }
+    if (FMovePending)
+        return;
+    FMovePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FMovePending = false;
+            emit DataChanged(TDataEvent::RecordMoved);
+        },
+        Qt::QueuedConnection);
 }
 
 void TDataSource::DataSetDestroyed()

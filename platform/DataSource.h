@@ -4,7 +4,9 @@
 
 #include <QObject>
 
-// Links data-aware controls to one data set and passes its events on.
+// Links data-aware controls to one data set and passes its events on. The
+// moves of the current record reach them once per turn of the event loop,
+// so that a walk over a long list stays cheap.
 class TDataSource : public QObject, private TDataSetObserver {
     Q_OBJECT
 public:
@@ -22,4 +24,5 @@ private:
     void DataSetDestroyed() override;
 
     TADODataSet* FDataSet = nullptr;
+    bool FMovePending = false;
 };

@@ -17,33 +17,17 @@ QString IntegerText(std::int64_t value)
     return QString::number(value);
 }
 
-// Assigns equal ranks to equal keys, from 1 up; `keys` holds the distinct
-// keys sorted by `less`.
-template <typename Key, typename Less>
-std::vector<std::uint32_t> RankOf(const std::vector<Key>& perRow, std::vector<Key> keys, Less less,
-                                  const std::vector<bool>* nulls)
+// Ranks of numbers: equal values share one, from 1 up; NULL ranks 0.
+std::vector<std::uint32_t> NumberRanks(const std::vector<std::int64_t>& values, const std::vector<bool>& nulls)
 {
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    std::vector<Key> byValue = keys;
-    std::sort(byValue.begin(), byValue.end(), less);
-    // Rank of each distinct key, in the order of `keys`.
-    std::vector<std::uint32_t> keyRank(keys.size());
-    std::uint32_t rank = 0;
-    for (std::size_t i = 0; i < byValue.size(); ++i) {
-        if (i == 0 || less(byValue[i - 1], byValue[i]))
-            ++rank;
-        const auto at = std::lower_bound(keys.begin(), keys.end(), byValue[i]);
-        keyRank[static_cast<std::size_t>(at - keys.begin())] = rank;
-    }
-    std::vector<std::uint32_t> ranks(perRow.size());
-    for (std::size_t row = 0; row < perRow.size(); ++row) {
-        if (nulls && (*nulls)[row]) {
-            ranks[row] = 0;
-            continue;
-        }
-        const auto at = std::lower_bound(keys.begin(), keys.end(), perRow[row]);
-        ranks[row] = keyRank[static_cast<std::size_t>(at - keys.begin())];
+    std::vector<std::int64_t> distinct = values;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::vector<std::uint32_t> ranks(values.size());
+    for (std::size_t row = 0; row < values.size(); ++row) {
+        const bool isNull = !nulls.empty() && nulls[row];
+        const auto at = std::lower_bound(distinct.begin(), distinct.end(), values[row]);
+        ranks[row] = isNull ? 0 : static_cast<std::uint32_t>(at - distinct.begin()) + 1;
     }
     return ranks;
 }
@@ -117,6 +101,35 @@ void TRecordStore::AppendNull(int field)
     column.Numbers.push_back(0);
 }
 
+std::uint32_t TRecordStore::Intern(InternTable& table, std::string_view utf8)
+{
+    if (table.Slots.empty())
+        table.Slots.assign(64, {0, NullText});
+    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(utf8));
+    const std::size_t mask = table.Slots.size() - 1;
+    std::size_t at = hash & mask;
+    for (; table.Slots[at].Id != NullText; at = (at + 1) & mask) {
+        if (table.Slots[at].Hash == hash && PoolText(table.Slots[at].Id) == utf8)
+            return table.Slots[at].Id;
+    }
+    const std::uint32_t id = PoolAdd(utf8);
+    table.Slots[at] = {hash, id};
+    if (++table.Count * 2 > table.Slots.size()) {
+        std::vector<InternTable::Slot> old(table.Slots.size() * 2, {0, NullText});
+        old.swap(table.Slots);
+        const std::size_t wider = table.Slots.size() - 1;
+        for (const InternTable::Slot& slot : old) {
+            if (slot.Id == NullText)
+                continue;
+            std::size_t to = slot.Hash & wider;
+            while (table.Slots[to].Id != NullText)
+                to = (to + 1) & wider;
+            table.Slots[to] = slot;
+        }
+    }
+    return id;
+}
+
 void TRecordStore::AppendText(int field, std::string_view utf8)
 {
     Column& column = FColumns[static_cast<std::size_t>(field)];
@@ -124,15 +137,9 @@ void TRecordStore::AppendText(int field, std::string_view utf8)
         column.TextIds.push_back(PoolAdd(utf8));
         return;
     }
-    const auto found = column.Interned.find(utf8);
-    if (found != column.Interned.end()) {
-        column.TextIds.push_back(found->second);
-        return;
-    }
-    const std::uint32_t id = PoolAdd(utf8);
-    column.TextIds.push_back(id);
-    column.Interned.emplace(PoolText(id), id);
-    if (column.Interned.size() >= InternProbe && column.Interned.size() * 2 > column.TextIds.size()) {
+    column.TextIds.push_back(Intern(column.Interned, utf8));
+    // Mostly distinct texts are not worth looking up.
+    if (column.Interned.Count >= InternProbe && column.Interned.Count * 2 > column.TextIds.size()) {
         column.Interning = false;
         column.Interned = {};
     }
@@ -256,18 +263,45 @@ QDate TRecordStore::AsDate(std::size_t row, int field) const
 std::vector<std::uint32_t> TRecordStore::Ranks(int field) const
 {
     const Column& column = FColumns[static_cast<std::size_t>(field)];
-    if (FFields[static_cast<std::size_t>(field)].Type == TFieldType::Text) {
-        std::vector<std::uint32_t> ids = column.TextIds;
-        const auto less = [this](std::uint32_t a, std::uint32_t b) {
-            if (a == NullText || b == NullText)
-                return a == NullText && b != NullText;
-            return PoolText(a) < PoolText(b);
-        };
-        std::vector<std::uint32_t> ranks = RankOf(column.TextIds, std::move(ids), less, nullptr);
-        return ranks;
+    if (FFields[static_cast<std::size_t>(field)].Type != TFieldType::Text) {
+        return NumberRanks(column.Numbers, column.Nulls);
     }
-    const std::vector<bool>* nulls = column.Nulls.empty() ? nullptr : &column.Nulls;
-    return RankOf(column.Numbers, column.Numbers, std::less<>(), nulls);
+    // The distinct texts, each with its first bytes as a number so that
+    // most comparisons never reach the text itself.
+    struct Key {
+        std::uint64_t Prefix;
+        std::string_view Text;
+        std::uint32_t Id;
+    };
+    std::vector<std::uint32_t> rankOfId(FPool.size(), 0);
+    std::vector<Key> keys;
+    for (std::uint32_t id : column.TextIds) {
+        if (id == NullText || rankOfId[id] != 0)
+            continue;
+        rankOfId[id] = 1;
+        const std::string_view text = PoolText(id);
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            prefix = (prefix << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+        keys.push_back({prefix, text, id});
+    }
+    const auto less = [](const Key& a, const Key& b) {
+        return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Text < b.Text;
+    };
+    std::sort(keys.begin(), keys.end(), less);
+    // NULL ranks 0; equal texts share a rank.
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i == 0 || less(keys[i - 1], keys[i]))
+            ++rank;
+        rankOfId[keys[i].Id] = rank;
+    }
+    std::vector<std::uint32_t> ranks(column.TextIds.size());
+    for (std::size_t row = 0; row < ranks.size(); ++row) {
+        const std::uint32_t id = column.TextIds[row];
+        ranks[row] = id == NullText ? 0 : rankOfId[id];
+    }
+    return ranks;
 }
 
 std::size_t TRecordStore::MemoryUsed() const
@@ -275,7 +309,7 @@ std::size_t TRecordStore::MemoryUsed() const
     std::size_t bytes = FChunks.size() * ChunkBytes + FPool.capacity() * sizeof(std::string_view);
     for (const Column& column : FColumns) {
         bytes += column.TextIds.capacity() * sizeof(std::uint32_t) + column.Numbers.capacity() * sizeof(std::int64_t)
-                 + column.Nulls.capacity() / 8 + column.Interned.size() * 48;
+                 + column.Nulls.capacity() / 8 + column.Interned.Slots.capacity() * sizeof(InternTable::Slot);
     }
     return bytes;
 }

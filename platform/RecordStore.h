@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The kind of a field, read from the column's declared type.
@@ -57,15 +56,27 @@ public:
 private:
     static constexpr std::uint32_t NullText = UINT32_MAX;
 
+    // The texts a column has stored once: open addressing over pool ids.
+    struct InternTable {
+        struct Slot {
+            std::uint32_t Hash;
+            std::uint32_t Id;  // NullText: empty
+        };
+        std::vector<Slot> Slots;
+        std::size_t Count = 0;
+    };
+
     struct Column {
         std::vector<std::uint32_t> TextIds;  // Text: pool ids
         std::vector<std::int64_t> Numbers;   // the other kinds
         std::vector<bool> Nulls;             // numbers only, filled on the first NULL
-        std::unordered_map<std::string_view, std::uint32_t> Interned;
+        InternTable Interned;
         bool Interning = true;
     };
 
     std::uint32_t PoolAdd(std::string_view utf8);
+    // The id of `utf8` in the column's table, storing it when new.
+    std::uint32_t Intern(InternTable& table, std::string_view utf8);
     std::string_view PoolText(std::uint32_t id) const;
     void MarkNull(Column& column, bool isNull);
 

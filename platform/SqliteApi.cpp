@@ -49,7 +49,8 @@ void ExecSqliteText(sqlite3* db, const char* sql)
 SqliteDbPtr OpenKeyedDatabase(const QString& fileName, const QString& password, bool readOnly)
 {
     sqlite3* raw = nullptr;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
+    // One thread uses a connection: no lock around every call.
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, flags, nullptr);
     SqliteDbPtr db(raw);
     if (rc != SQLITE_OK) {

@@ -196,3 +196,11 @@ void TCategoryKind::RenameCategory(const QString& NewName, const QString& OldNam
     SQL = statement.Text;
     ExecSQL(TStatementBatch{statement});
 }
+
+std::vector<QIcon> CategoryImages()
+{
+    std::vector<QIcon> images;
+    for (int i = 0; i < 3; ++i)
+        images.emplace_back(QStringLiteral(":/pictures/tree-%1.png").arg(i));
+    return images;
+}

@@ -3,11 +3,13 @@
 #include "Statement.h"
 #include "TreeView.h"
 
+#include <QIcon>
 #include <QString>
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 // The record of a category tree's node: its row's two numbers; (0, 0) for
 // the root.
@@ -19,6 +21,10 @@ struct TNodeIndex : TNodeData {
 };
 
 using PNodeIndex = TNodeIndex*;
+
+// The pictures of a category tree's nodes: the root, a category and a
+// selected category, at image indexes 0, 1 and 2.
+std::vector<QIcon> CategoryImages();
 
 // One category table shown in a tree view under a root node. After the
 // load the view is the working copy: names and numbers are looked up in

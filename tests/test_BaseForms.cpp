@@ -41,10 +41,11 @@ TEST(MainWindowTest, ShowMDIChildReplacesTheChildWithoutItsCloseEvent)
     main.show();
     TCountingList::Closes = TCountingList::Destroyed = 0;
     main.ShowMDIChild<TCountingList>();
-    QWidget* first = main.ActiveMDIChild();
-    ASSERT_NE(first, nullptr);
+    ASSERT_NE(main.ActiveMDIChild(), nullptr);
+    main.ActiveMDIChild()->setObjectName("first");
     main.ShowMDIChild<TCountingList>();
-    EXPECT_NE(main.ActiveMDIChild(), first);
+    ASSERT_NE(main.ActiveMDIChild(), nullptr);
+    EXPECT_NE(main.ActiveMDIChild()->objectName(), "first");
     EXPECT_EQ(main.MdiArea->subWindowList().size(), 1);
     EXPECT_EQ(TCountingList::Destroyed, 1);
     EXPECT_EQ(TCountingList::Closes, 0);

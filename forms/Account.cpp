@@ -1,0 +1,102 @@
+#include "Account.h"
+
+#include "AddAccount.h"
+#include "ModAccount.h"
+#include "StatusBar.h"
+#include "UntAccount.h"
+#include "UntDbAccess.h"
+#include "UntPublic.h"
+
+#include <QToolButton>
+
+#include <optional>
+
+namespace {
+
+enum TotalPanel { CountPanel = 1, FarePanel = 3, InFarePanel = 5, OutFarePanel = 7 };
+enum AccountColumn { NameColumn = 0, FareColumn = 1, InFareColumn = 2, OutFareColumn = 3 };
+
+// The name in the current row of the list, or nothing when it is empty.
+std::optional<QString> CurrentAccountName()
+{
+    const TADODataSet& list = *DbAccess->GridQuery;
+    if (list.IsEmpty())
+        return std::nullopt;
+    return list.Fields(NameColumn).AsString();
+}
+
+}  // namespace
+
+TFormAccount::TFormAccount(QWidget* parent) : TFormBaseMDIDlg(parent)
+{
+    setObjectName(QStringLiteral("FormAccount"));
+    setWindowTitle(QStringLiteral("账户信息"));
+    createStatusPanels();
+    connect(TButADD, &QToolButton::clicked, this, &TFormAccount::TButADDClick);
+    connect(TButMod, &QToolButton::clicked, this, &TFormAccount::TButModClick);
+    connect(TButDel, &QToolButton::clicked, this, &TFormAccount::TButDelClick);
+}
+
+void TFormAccount::createStatusPanels()
+{
+    const Qt::Alignment caption = Qt::AlignRight | Qt::AlignVCenter;
+    const QString zero = QStringLiteral("0");
+    stat1->SetPanels({{QStringLiteral("记录数量："), 80, caption},
+                      {zero, 60},
+                      {QStringLiteral("账户总金额："), 90, caption},
+                      {zero, 110},
+                      {QStringLiteral("总收入："), 70, caption},
+                      {zero, 110},
+                      {QStringLiteral("总支出："), 70, caption},
+                      {zero, 110}});
+}
+
+void TFormAccount::FormShow()
+{
+    AccountObj->ShowInGrid(DBGrid1);
+    ShowTotal();
+}
+
+void TFormAccount::ShowTotal()
+{
+    Currency fare;
+    Currency inFare;
+    Currency outFare;
+    TADODataSet& list = *DbAccess->GridQuery;
+    while (!list.Eof()) {
+        fare += list.Fields(FareColumn).AsCurrency();
+        inFare += list.Fields(InFareColumn).AsCurrency();
+        outFare += list.Fields(OutFareColumn).AsCurrency();
+        list.Next();
+    }
+    stat1->SetPanelText(CountPanel, QString::number(list.RecordCount()));
+    stat1->SetPanelText(FarePanel, CurrToStr(fare));
+    stat1->SetPanelText(InFarePanel, CurrToStr(inFare));
+    stat1->SetPanelText(OutFarePanel, CurrToStr(outFare));
+}
+
+void TFormAccount::TButADDClick()
+{
+    if (ShowFormAddAccount() != QDialog::Accepted)
+        return;
+    DbAccess->RequeryGrid();
+    ShowTotal();
+}
+
+void TFormAccount::TButModClick()
+{
+    const std::optional<QString> name = CurrentAccountName();
+    if (name && ShowFormModAccount(*name) == QDialog::Accepted)
+        DbAccess->RequeryGrid();
+}
+
+void TFormAccount::TButDelClick()
+{
+    const std::optional<QString> name = CurrentAccountName();
+    if (!name || !AskConfirm(QStringLiteral("你确定要删除\"%1\"吗?").arg(*name)))
+        return;
+    AccountObj->Delete(*name);
+    DbAccess->RequeryGrid();
+    ShowTotal();
+    ShowInfo(QStringLiteral("删除成功！"));
+}

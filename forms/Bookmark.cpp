@@ -1,0 +1,123 @@
+#include "Bookmark.h"
+
+#include "UntBookMark.h"
+#include "UntPublic.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+TFormBookmark::TFormBookmark(QWidget* parent) : TFormBaseDlg(parent)
+{
+    setObjectName(QStringLiteral("FormBookmark"));
+    setWindowTitle(QStringLiteral("便签"));
+    btnOK->setText(QStringLiteral("保存(&O)"));
+    resize(520, 400);
+    createControls();
+    connect(btnOK, &QPushButton::clicked, this, &TFormBookmark::btnOKClick);
+    connect(btnTime, &QPushButton::clicked, this, &TFormBookmark::btnTimeClick);
+    connect(btn2, &QPushButton::clicked, this, &TFormBookmark::btn2Click);
+}
+
+void TFormBookmark::createControls()
+{
+    createSearchPanel();
+    EdtNote = new QTextEdit(ClientArea());
+    EdtNote->setObjectName(QStringLiteral("EdtNote"));
+    // Pasted formatting is dropped: the memo is plain text.
+    EdtNote->setAcceptRichText(false);
+    EdtNote->setTabChangesFocus(true);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13);
+    EdtNote->setFont(font);
+
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnl1);
+    layout->addWidget(EdtNote, 1);
+    setTabOrder(btnCancel, btnTime);
+    setTabOrder(btnTime, EdtQuery);
+    setTabOrder(EdtQuery, btn2);
+    setTabOrder(btn2, EdtNote);
+}
+
+void TFormBookmark::createSearchPanel()
+{
+    pnl1 = new QWidget(ClientArea());
+    pnl1->setObjectName(QStringLiteral("pnl1"));
+    btnTime = new QPushButton(QStringLiteral("插入时间"), pnl1);
+    btnTime->setObjectName(QStringLiteral("btnTime"));
+    Label1 = new QLabel(QStringLiteral("查找字符"), pnl1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    EdtQuery = new QLineEdit(pnl1);
+    EdtQuery->setObjectName(QStringLiteral("EdtQuery"));
+    btn2 = new QPushButton(QStringLiteral("查找"), pnl1);
+    btn2->setObjectName(QStringLiteral("btn2"));
+
+    auto* layout = new QHBoxLayout(pnl1);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(btnTime);
+    layout->addSpacing(16);
+    layout->addWidget(Label1);
+    layout->addWidget(EdtQuery, 1);
+    layout->addWidget(btn2);
+}
+
+void TFormBookmark::FormShow()
+{
+    QString text;
+    BookmarkObj->LoadText(text);
+    EdtNote->setPlainText(text);
+}
+
+void TFormBookmark::btnOKClick()
+{
+    BookmarkObj->SaveText(EdtNote->toPlainText());
+    ShowInfo(QStringLiteral("保存成功!"));
+    accept();
+}
+
+void TFormBookmark::btnTimeClick()
+{
+    QTextCursor cursor = EdtNote->textCursor();
+    cursor.insertText(NoteTimeStamp(QDateTime::currentDateTime()));
+    EdtNote->setTextCursor(cursor);
+}
+
+void TFormBookmark::btn2Click()
+{
+    QTextCursor cursor = EdtNote->textCursor();
+    const int start = cursor.hasSelection() ? cursor.selectionEnd() : 0;
+    const QTextCursor match =
+        EdtNote->document()->find(EdtQuery->text(), start, QTextDocument::FindCaseSensitively);
+    if (!match.isNull()) {
+        EdtNote->setFocus();
+        EdtNote->setTextCursor(match);
+        return;
+    }
+    cursor.setPosition(start);
+    EdtNote->setTextCursor(cursor);
+    ShowInfo(QStringLiteral("查找结束！"));
+}
+
+QString NoteTimeStamp(const QDateTime& moment)
+{
+    const QLocale locale = QLocale::system();
+    QString stamp = locale.toString(moment.date(), QLocale::ShortFormat);
+    if (moment.time() != QTime(0, 0))
+        stamp += u' ' + locale.toString(moment.time(), QLocale::LongFormat);
+    return stamp;
+}
+
+void ShowFormBookmark()
+{
+    TFormBookmark form;
+    form.exec();
+}
