@@ -43,40 +43,45 @@ QDate ParseDay(const unsigned char* text, int bytes)
     return QDate(parts[0], parts[1], parts[2]);
 }
 
-// One cell of the current row; a NULL value is NULL in every kind.
+// One cell of the current row; a NULL value is NULL in every kind. Each
+// kind asks the engine as few questions as it can.
 void AppendCell(TRecordStore& store, sqlite3_stmt* stmt, int field, TFieldType type)
 {
-    sqlite3_value* value = sqlite3_column_value(stmt, field);
-    const int valueType = sqlite3_value_type(value);
+    if (type == TFieldType::Text) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, field));
+        if (text)
+            store.AppendText(field, std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, field))));
+        else
+            store.AppendNull(field);
+        return;
+    }
+    const int valueType = sqlite3_column_type(stmt, field);
     if (valueType == SQLITE_NULL) {
         store.AppendNull(field);
         return;
     }
     switch (type) {
-    case TFieldType::Text: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        store.AppendText(field, std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))));
-        return;
-    }
     case TFieldType::Integer:
-        store.AppendInteger(field, sqlite3_value_int64(value));
+        store.AppendInteger(field, sqlite3_column_int64(stmt, field));
         return;
     case TFieldType::Currency:
         if (valueType == SQLITE_INTEGER) {
-            store.AppendCurrency(field, Currency::FromUnits(sqlite3_value_int64(value)));
+            store.AppendCurrency(field, Currency::FromUnits(sqlite3_column_int64(stmt, field)));
         } else {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, field));
             store.AppendCurrency(field, StrToCurr(QString::fromUtf8(text)));
         }
         return;
     case TFieldType::Date: {
-        const QDate day = ParseDay(sqlite3_value_text(value), sqlite3_value_bytes(value));
+        const QDate day = ParseDay(sqlite3_column_text(stmt, field), sqlite3_column_bytes(stmt, field));
         if (day.isValid())
             store.AppendDate(field, day);
         else
             store.AppendNull(field);
         return;
     }
+    case TFieldType::Text:
+        break;
     }
 }
 

@@ -32,6 +32,46 @@ std::vector<std::uint32_t> NumberRanks(const std::vector<std::int64_t>& values, 
     return ranks;
 }
 
+std::uint64_t Load64(const char* at)
+{
+    std::uint64_t value;
+    std::memcpy(&value, at, 8);
+    return value;
+}
+
+std::uint64_t Load32(const char* at)
+{
+    std::uint32_t value;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t chunk)
+{
+    hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDull;
+    return hash ^ (hash >> 32);
+}
+
+// A quick hash of short texts: whole words, the tail read with overlapping
+// loads instead of byte by byte.
+std::uint32_t TextHash(std::string_view text)
+{
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ size;
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            hash = Mix(hash, Load64(data + at));
+        hash = Mix(hash, Load64(data + size - 8));
+    } else if (size >= 4) {
+        hash = Mix(hash, (Load32(data) << 32) | Load32(data + size - 4));
+    } else if (size > 0) {
+        const auto byte = [data](std::size_t at) { return static_cast<std::uint64_t>(static_cast<unsigned char>(data[at])); };
+        hash = Mix(hash, (byte(0) << 16) | (byte(size / 2) << 8) | byte(size - 1));
+    }
+    return static_cast<std::uint32_t>(hash);
+}
+
 }  // namespace
 
 QDate ZeroDate()
@@ -77,11 +117,6 @@ std::uint32_t TRecordStore::PoolAdd(std::string_view utf8)
     return static_cast<std::uint32_t>(FPool.size() - 1);
 }
 
-std::string_view TRecordStore::PoolText(std::uint32_t id) const
-{
-    return FPool[id];
-}
-
 void TRecordStore::MarkNull(Column& column, bool isNull)
 {
     if (isNull && column.Nulls.empty())
@@ -105,7 +140,7 @@ std::uint32_t TRecordStore::Intern(InternTable& table, std::string_view utf8)
 {
     if (table.Slots.empty())
         table.Slots.assign(64, {0, NullText});
-    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(utf8));
+    const std::uint32_t hash = TextHash(utf8);
     const std::size_t mask = table.Slots.size() - 1;
     std::size_t at = hash & mask;
     for (; table.Slots[at].Id != NullText; at = (at + 1) & mask) {

@@ -77,7 +77,7 @@ private:
     std::uint32_t PoolAdd(std::string_view utf8);
     // The id of `utf8` in the column's table, storing it when new.
     std::uint32_t Intern(InternTable& table, std::string_view utf8);
-    std::string_view PoolText(std::uint32_t id) const;
+    std::string_view PoolText(std::uint32_t id) const { return FPool[id]; }
     void MarkNull(Column& column, bool isNull);
 
     std::vector<FieldDef> FFields;
