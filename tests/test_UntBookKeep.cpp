@@ -236,3 +236,19 @@ TEST_F(EntryListTest, EveryConditionOfTheFilterApplies)
 }
 
 }  // namespace
+
+namespace {
+
+// The engine refuses a pattern past 50,000 bytes: the query error says so.
+TEST_F(EntryListTest, ATitleFilterTooLongForTheEngineIsAQueryError)
+{
+    try {
+        Titles(March([](TBookKeepFilter& f) { f.TitleText = QString(20000, QChar(0x8D26)); }));
+        ADD_FAILURE() << "the over-long pattern ran";
+    } catch (const EDBException& error) {
+        EXPECT_EQ(error.UserMessage, QStringLiteral("数据库查询错误，请检查！"));
+        EXPECT_TRUE(error.Message().contains("LIKE"));
+    }
+}
+
+}  // namespace
