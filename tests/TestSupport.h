@@ -6,7 +6,39 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <algorithm>
+#include <ostream>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+// Shows texts in test failures, control characters escaped, long texts cut short.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    constexpr qsizetype Shown = 60;
+    QString shown;
+    for (const QChar c : text.first(std::min(text.size(), Shown))) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    *out << '"' << shown.toStdString() << '"';
+    if (text.size() > Shown)
+        *out << "... (" << text.size() << " code units)";
+}
+
+// Expects `call` to raise `Error` with `message`.
+template <typename Error, typename Call>
+void ExpectRaises(Call call, const QString& message)
+{
+    try {
+        call();
+        ADD_FAILURE() << "no error raised";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Message().toStdString(), message.toStdString());
+    }
+}
 
 // The password of the ledgers that tests make.
 inline const QString TestPassword = QStringLiteral("20061018000000");

@@ -19,21 +19,6 @@
 #include <string>
 #include <vector>
 
-// Control characters escaped, long texts cut short.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    constexpr qsizetype Shown = 60;
-    QString shown;
-    for (const QChar c : text.first(std::min(text.size(), Shown))) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    *out << '"' << shown.toStdString() << '"';
-    if (text.size() > Shown)
-        *out << "... (" << text.size() << " code units)";
-}
 
 namespace {
 

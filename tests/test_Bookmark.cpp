@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "Bookmark.h"
 #include "FormsSupport.h"
 #include "FormsFixture.h"
@@ -17,10 +18,6 @@
 #include <ostream>
 
 // Readable failures.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

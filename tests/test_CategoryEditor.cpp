@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "FormsSupport.h"
 #include "InType.h"
 #include "InputBox.h"
@@ -18,10 +19,6 @@
 #include <ostream>
 
 // Readable failures.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

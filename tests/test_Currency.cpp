@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "Currency.h"
 #include "Exceptions.h"
 
@@ -12,17 +13,6 @@ namespace {
 constexpr std::int64_t MaxUnits = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t MinUnits = std::numeric_limits<std::int64_t>::min();
 
-// Expects `call` to raise `Error` with `message`.
-template <typename Error, typename Call>
-void ExpectRaises(Call call, const QString& message)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error raised";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.Message().toStdString(), message.toStdString());
-    }
-}
 
 struct TParseCase {
     const char* Text;

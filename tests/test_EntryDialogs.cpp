@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "AddBookkeep.h"
 #include "FormsSupport.h"
 #include "InOutTypeView.h"
@@ -27,10 +28,6 @@
 #include <tuple>
 #include <vector>
 
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "CoreFixture.h"
 #include "Exceptions.h"
 #include "FileCopy.h"
@@ -17,10 +18,6 @@
 #include <vector>
 
 // Readable failures.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

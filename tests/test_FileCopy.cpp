@@ -18,17 +18,6 @@ QStringList Entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Expects `call` to raise `Error` with `message`.
-template <typename Error, typename Call>
-void ExpectRaises(Call call, const QString& message)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error raised";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.Message().toStdString(), message.toStdString());
-    }
-}
 
 // Bytes larger than one read, NULs and all byte values among them.
 QByteArray SampleBytes()

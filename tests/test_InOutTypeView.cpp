@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "FormsSupport.h"
 #include "InOutTypeView.h"
 #include "FormsFixture.h"
@@ -13,10 +14,6 @@
 #include <tuple>
 #include <vector>
 
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -11,17 +11,6 @@
 
 namespace {
 
-// Expects `call` to raise `Error` with `message`.
-template <typename Error, typename Call>
-void ExpectRaises(Call call, const QString& message)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error raised";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.Message().toStdString(), message.toStdString());
-    }
-}
 
 TEST(ReadIniString, FindsTheKeyOfTheSection)
 {

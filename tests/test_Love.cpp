@@ -16,10 +16,6 @@
 #include <ostream>
 
 // Readable failures.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

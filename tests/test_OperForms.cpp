@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "AddOper.h"
 #include "FormsSupport.h"
 #include "Main.h"
@@ -21,10 +22,6 @@
 #include <ostream>
 #include <vector>
 
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

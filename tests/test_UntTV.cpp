@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "CoreFixture.h"
 #include "Exceptions.h"
 #include "TreeView.h"
@@ -18,10 +19,6 @@
 #include <vector>
 
 // Readable failures.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -23,10 +23,6 @@ static void PrintTo(const QColor& color, std::ostream* out)
     *out << color.name().toStdString();
 }
 
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "VornFloatIntEdit.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,6 @@
 #include <ostream>
 #include <vector>
 
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
