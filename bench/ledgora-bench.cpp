@@ -1,34 +1,52 @@
-// ledgora-bench [--rows N]: makes a ledger of N entries in a temporary
-// folder and times the entry list of the data layer and its grid against
-// the engine and the standard library alone.
+// ledgora-bench [--rows N]: makes ledgers of N entries, of a few and of
+// none in temporary folders and times the program's entry list, entry
+// window, adding, export and start against the engine, the standard
+// library, libxlsxwriter and the small or empty ledger.
 #include "ADOConnection.h"
 #include "Application.h"
+#include "BookKeep.h"
 #include "IniSettings.h"
 #include "LedgerSchema.h"
 #include "SqliteApi.h"
+#include "StatusBar.h"
 #include "UiSeam.h"
+#include "UntAccount.h"
+#include "UntBookKeep.h"
+#include "UntBookMark.h"
 #include "UntDbAccess.h"
+#include "UntOper.h"
 #include "UntPublic.h"
 #include "VornDBGrid.h"
 
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <sys/syscall.h>
+#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,21 +54,35 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int DefaultRows = 1000000;
+constexpr int SmallRows = 1000;
+constexpr int ExportRows = 100000;
+constexpr int Adds = 200;
 constexpr int Repetitions = 5;
+// A start is short and the machine's speed varies from one to the next.
+constexpr int StartRepetitions = 15;
+constexpr int ListColumnCount = 9;
 constexpr int AmountColumn = 3;
 constexpr int TitleColumn = 5;
 constexpr double MiB = 1024.0 * 1024.0;
 
 const QString Password = QStringLiteral("20240301093015");
 
-const char* const ListSql =
+const std::string ListColumns =
     "select ID as 编号, case when InOutType = 0 then '收入' else '支出' end as 收入支出, TypeName as 类型, "
     "Fare as 金额, AccountName as 对应账户, TitleName as 标题, Remark as 备注, OperName as 记账人, "
-    "InDate as 时间 from BookKeep where InDate >= ? and InDate < ?";
+    "InDate as 时间 from BookKeep";
+const std::string ListSql = ListColumns + " where InDate >= ? and InDate < ?";
+const std::string ExportSql = ListColumns + " where ID <= ?";
 
 const char* const InsertSql =
     "insert into BookKeep (InOutType, TypeName, TitleName, Remark, Fare, OperName, AccountName, InDate) "
     "values (?, ?, ?, ?, ?, ?, ?, ?)";
+
+// The accounts with the balances and totals of their entries.
+const char* const AccountsSql =
+    "insert into Account (AccountName, Fare, InFare, OutFare) select AccountName, "
+    "sum(case when InOutType = 0 then Fare else -Fare end), sum(case when InOutType = 0 then Fare else 0 end), "
+    "sum(case when InOutType = 0 then 0 else Fare end) from BookKeep group by AccountName";
 
 constexpr std::array IncomeTypes{"工资", "奖金", "理财收益", "兼职收入"};
 constexpr std::array ExpenseTypes{"餐饮", "交通", "购物", "日用品", "住房", "水电煤气", "通讯", "医疗",
@@ -80,16 +112,23 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+template <typename Timed>
+double MsOf(Timed timed)
+{
+    const Clock::time_point start = Clock::now();
+    timed();
+    return MsSince(start);
+}
+
 // The least of the times that a piece of work took.
 class TBestTime {
 public:
     template <typename Timed>
     void Take(Timed timed)
     {
-        const Clock::time_point start = Clock::now();
-        timed();
-        FMs = std::min(FMs, MsSince(start));
+        FMs = std::min(FMs, MsOf(timed));
     }
+    void Take(double ms) { FMs = std::min(FMs, ms); }
     double Ms() const { return FMs; }
 
 private:
@@ -228,6 +267,7 @@ void FillLedger(const QString& fileName, int rows)
     TEntryMaker maker(rows);
     for (int row = 0; row < rows; ++row)
         maker.Write(db.get(), insert.get(), row);
+    ExecSqliteText(db.get(), AccountsSql);
     ExecSqliteText(db.get(), "COMMIT");
 }
 
@@ -252,7 +292,7 @@ public:
     TListTotal Run() const
     {
         sqlite3* db = FDb.get();
-        const SqliteStmtPtr stmt = Prepare(db, ListSql);
+        const SqliteStmtPtr stmt = Prepare(db, ListSql.c_str());
         BindText(db, stmt.get(), 1, FFrom);
         BindText(db, stmt.get(), 2, FTo);
         TListTotal total;
@@ -295,45 +335,90 @@ private:
     TUiSeam* FPrevious;
 };
 
-// The ledger of the run in a folder of its own, taken as the application
-// directory, with `DbAccess` connected to it.
+class TLedgerInUse;
+
+// A ledger in a folder of its own, with a database access object
+// connected to it.
 class TBenchLedger {
 public:
-    explicit TBenchLedger(int rows)
-    {
-        Check(FDir.isValid(), "no temporary folder");
-        AppPath = FDir.path() + '/';
-        WriteNewIniFile(SettingsFileName(), QStringLiteral("Database"), {{QStringLiteral("Password"), Password}});
-        const Clock::time_point start = Clock::now();
-        const QString fileName = AppPath + QStringLiteral("bookkeep.dat");
-        CreateDatabaseFile(fileName, Password, LedgerSchemaStatements());
-        FillLedger(fileName, rows);
-        std::printf("ledger rows=%d generate_s=%.1f file_mb=%.1f\n", rows, MsSince(start) / 1000.0,
-                    static_cast<double>(QFileInfo(fileName).size()) / MiB);
-        auto access = std::make_unique<TDbAccess>();
-        access->Connect();
-        Check(access->Connection->Connected(), "cannot connect to the ledger");
-        DbAccess = std::move(access);
-    }
-    ~TBenchLedger()
-    {
-        DbAccess.reset();
-        AppPath.clear();
-    }
+    explicit TBenchLedger(int rows);
     TBenchLedger(const TBenchLedger&) = delete;
     TBenchLedger& operator=(const TBenchLedger&) = delete;
 
-    QString FileName() const { return DbAccess->DatabaseFileName(); }
+    int Rows() const { return FRows; }
+    // With its trailing separator.
+    const QString& Folder() const { return FFolder; }
+    QString FileName() const { return FFolder + QStringLiteral("bookkeep.dat"); }
 
 private:
+    friend class TLedgerInUse;
+
     QTemporaryDir FDir;
-    TConsoleUi FUi;
+    QString FFolder = FDir.path() + '/';
+    int FRows;
+    std::unique_ptr<TDbAccess> FAccess = std::make_unique<TDbAccess>();
+};
+
+// Makes a ledger the program's while it lives: its folder is the
+// application directory and its access object is `DbAccess`.
+class TLedgerInUse {
+public:
+    explicit TLedgerInUse(TBenchLedger& ledger) : FLedger(ledger)
+    {
+        AppPath = ledger.FFolder;
+        DbAccess.swap(ledger.FAccess);
+    }
+    ~TLedgerInUse()
+    {
+        DbAccess.swap(FLedger.FAccess);
+        AppPath.clear();
+    }
+    TLedgerInUse(const TLedgerInUse&) = delete;
+    TLedgerInUse& operator=(const TLedgerInUse&) = delete;
+
+private:
+    TBenchLedger& FLedger;
+};
+
+TBenchLedger::TBenchLedger(int rows) : FRows(rows)
+{
+    Check(FDir.isValid(), "no temporary folder");
+    const TLedgerInUse inUse(*this);
+    WriteNewIniFile(SettingsFileName(), QStringLiteral("Database"), {{QStringLiteral("Password"), Password}});
+    const Clock::time_point start = Clock::now();
+    CreateDatabaseFile(FileName(), Password, LedgerSchemaStatements());
+    FillLedger(FileName(), rows);
+    std::printf("ledger rows=%d generate_s=%.1f file_mb=%.1f\n", rows, MsSince(start) / 1000.0,
+                static_cast<double>(QFileInfo(FileName()).size()) / MiB);
+    DbAccess->Connect();
+    Check(DbAccess->Connection->Connected(), "cannot connect to the ledger");
+}
+
+// The record objects, as the program's start makes them.
+class TRecordObjects {
+public:
+    TRecordObjects()
+    {
+        UntOperInitialization();
+        UntAccountInitialization();
+        UntBookKeepInitialization();
+        UntBookMarkInitialization();
+    }
+    ~TRecordObjects()
+    {
+        UntBookMarkFinalization();
+        UntBookKeepFinalization();
+        UntAccountFinalization();
+        UntOperFinalization();
+    }
+    TRecordObjects(const TRecordObjects&) = delete;
+    TRecordObjects& operator=(const TRecordObjects&) = delete;
 };
 
 // Every day of the ledger: its first day up to the day after its last.
 TStatement ListStatement()
 {
-    return TStatement(QString::fromUtf8(ListSql), {FirstDay, FirstDay.addDays(LedgerDays)});
+    return TStatement(QString::fromStdString(ListSql), {FirstDay, FirstDay.addDays(LedgerDays)});
 }
 
 void MeasureMemory(TVornDBGrid& grid)
@@ -406,14 +491,406 @@ void MeasureTitleSort(TVornDBGrid& grid)
                 Verdict(ratio, 1.2), oursTime.Ms(), bareTime.Ms());
 }
 
+// The entry list window's query over every day of the ledger: the list
+// shown, its columns fitted and its totals counted.
+void MeasureEntryWindow(const QString& fileName)
+{
+    const TBareList bare(fileName, FirstDay, FirstDay.addDays(LedgerDays));
+    TFormBookkeep form;
+    form.resize(1200, 800);
+    // Its first showing lists this month.
+    form.show();
+    QCoreApplication::processEvents();
+    form.DBBegin->setDate(FirstDay);
+    form.DBOver->setDate(FirstDay.addDays(LedgerDays - 1));
+    TListTotal bareTotal;
+    TBestTime bareTime;
+    TBestTime oursTime;
+    for (int i = 0; i < Repetitions; ++i) {
+        bareTime.Take([&] { bareTotal = bare.Run(); });
+        oursTime.Take([&] {
+            form.btnQuery->click();
+            QCoreApplication::processEvents();
+        });
+    }
+    Check(form.stat1->PanelText(1) == QString::number(bareTotal.Rows), "the window counts other rows than the engine");
+
+    const double ratio = oursTime.Ms() / bareTime.Ms();
+    std::printf("P1w entry-window-query ratio=%.3f target=1.3 %s ours_ms=%.1f bare_ms=%.1f rows=%d\n", ratio,
+                Verdict(ratio, 1.3), oursTime.Ms(), bareTime.Ms(), bareTotal.Rows);
+}
+
+// Answers the save dialog with one name and keeps the text of the last
+// message instead of showing it.
+class TExportUi : public TConsoleUi {
+public:
+    explicit TExportUi(QString fileName) : FFileName(std::move(fileName)) {}
+
+    TMsgResult MessageBox(const TMessageRequest& request) override
+    {
+        LastText = request.Text;
+        return request.DefaultButton;
+    }
+    QString SaveFileName(const TFileDialogRequest&) override { return FFileName; }
+
+    QString LastText;
+
+private:
+    QString FFileName;
+};
+
+// A sheet's texts as a bare program has them: the titles, then the rows.
+struct TSheetText {
+    std::size_t Columns = 0;
+    std::vector<std::string> Cells;
+};
+
+TSheetText SheetText(const TVornDBGrid& grid)
+{
+    TSheetText sheet;
+    sheet.Columns = static_cast<std::size_t>(grid.ColumnCount());
+    for (int i = 0; i < grid.ColumnCount(); ++i)
+        sheet.Cells.push_back(grid.ColumnTitle(i).toStdString());
+    TADODataSet& query = *DbAccess->GridQuery;
+    for (query.First(); !query.Eof(); query.Next()) {
+        for (int i = 0; i < grid.ColumnCount(); ++i)
+            sheet.Cells.push_back(query.Fields(grid.ColumnField(i)).AsString().toStdString());
+    }
+    return sheet;
+}
+
+struct TWorkbookCloser {
+    void operator()(lxw_workbook* book) const { workbook_close(book); }
+};
+
+// libxlsxwriter alone, with the options of the program's export: rows
+// written out as they are finished, every cell and column in Excel's
+// built-in text format, each column sized to its longest text in bytes.
+void WriteBareWorkbook(const std::string& fileName, const TSheetText& sheet)
+{
+    constexpr std::uint8_t TextFormatIndex = 49;
+    constexpr double MaxColumnWidth = 100;
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    std::unique_ptr<lxw_workbook, TWorkbookCloser> book(workbook_new_opt(fileName.c_str(), &options));
+    Check(book != nullptr, "libxlsxwriter cannot make a workbook");
+    lxw_worksheet* worksheet = workbook_add_worksheet(book.get(), nullptr);
+    lxw_format* text = workbook_add_format(book.get());
+    format_set_num_format_index(text, TextFormatIndex);
+    std::vector<std::size_t> widths(sheet.Columns, 0);
+    for (std::size_t cell = 0; cell < sheet.Cells.size(); ++cell) {
+        const std::size_t column = cell % sheet.Columns;
+        const std::string& value = sheet.Cells[cell];
+        widths[column] = std::max(widths[column], value.size());
+        Check(worksheet_write_string(worksheet, static_cast<lxw_row_t>(cell / sheet.Columns),
+                                     static_cast<lxw_col_t>(column), value.c_str(), text)
+                  == LXW_NO_ERROR,
+              "libxlsxwriter cannot write a cell");
+    }
+    for (std::size_t column = 0; column < sheet.Columns; ++column) {
+        const auto col = static_cast<lxw_col_t>(column);
+        const double width = std::min(static_cast<double>(widths[column]) + 1.0, MaxColumnWidth);
+        Check(worksheet_set_column(worksheet, col, col, width, text) == LXW_NO_ERROR,
+              "libxlsxwriter cannot size a column");
+    }
+    Check(workbook_close(book.release()) == LXW_NO_ERROR, "libxlsxwriter cannot write the workbook");
+}
+
+double FileMb(const QString& fileName)
+{
+    return static_cast<double>(QFileInfo(fileName).size()) / MiB;
+}
+
+// The first `rows` entries, exported by the program and written by the
+// bare library.
+void MeasureExport(const QString& folder, int rows)
+{
+    TVornDBGrid grid;
+    DbAccess->OpenGridQuery(TStatement(QString::fromStdString(ExportSql), {std::int64_t{rows}}), &grid, true);
+    const TSheetText sheet = SheetText(grid);
+    Check(sheet.Columns == ListColumnCount
+              && sheet.Cells.size() == sheet.Columns * (static_cast<std::size_t>(rows) + 1),
+          "the export list has other rows or columns");
+    const QString ours = folder + QStringLiteral("ours.xlsx");
+    const QString bare = folder + QStringLiteral("bare.xlsx");
+    const std::string bareName = QFile::encodeName(bare).toStdString();
+    TExportUi ui(ours);
+    TBestTime bareTime;
+    TBestTime oursTime;
+    for (int i = 0; i < Repetitions; ++i) {
+        bareTime.Take([&] { WriteBareWorkbook(bareName, sheet); });
+        ui.LastText.clear();
+        oursTime.Take([&] { ExportToExcel(&grid); });
+        Check(ui.LastText == QStringLiteral("导出数据到") + ours + QStringLiteral("成功!"), "the export failed");
+    }
+
+    const double ratio = oursTime.Ms() / bareTime.Ms();
+    std::printf("P5 export ratio=%.3f target=1.2 %s ours_ms=%.1f bare_ms=%.1f rows=%d columns=%zu ours_mb=%.1f "
+                "bare_mb=%.1f\n",
+                ratio, Verdict(ratio, 1.2), oursTime.Ms(), bareTime.Ms(), rows, sheet.Columns, FileMb(ours),
+                FileMb(bare));
+}
+
+int EntryCount()
+{
+    DbAccess->OpenQuery(TStatement("select count(*) from BookKeep"));
+    return static_cast<int>(DbAccess->Query->Fields(0).AsInteger());
+}
+
+double Median(std::vector<double> values)
+{
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// One entry as the entry dialog books it, added to each ledger in turn;
+// the first add of each only fills its caches.
+void MeasureAdd(TBenchLedger& large, TBenchLedger& small)
+{
+    TBookKeep& entry = *BookKeepObj;
+    entry.InOutType = 1;
+    entry.TypeName = QStringLiteral("餐饮");
+    entry.TitleName = QStringLiteral("午餐");
+    entry.Remark = QStringLiteral("微信支付");
+    entry.Fare = Currency::FromUnits(235000);
+    entry.OperName = QStringLiteral("顶梁柱");
+    entry.AccountName = QStringLiteral("现金");
+    entry.InDate = FirstDay.addDays(LedgerDays - 1);
+    const std::array ledgers{&large, &small};
+    std::array<std::vector<double>, 2> times;
+    for (int i = 0; i <= Adds; ++i) {
+        for (std::size_t side = 0; side < ledgers.size(); ++side) {
+            const TLedgerInUse inUse(*ledgers[side]);
+            const double ms = MsOf([&entry] { entry.Add(); });
+            if (i > 0)
+                times[side].push_back(ms);
+        }
+    }
+    for (TBenchLedger* ledger : ledgers) {
+        const TLedgerInUse inUse(*ledger);
+        Check(EntryCount() == ledger->Rows() + Adds + 1, "an add is missing");
+    }
+
+    const double largeMs = Median(times[0]);
+    const double smallMs = Median(times[1]);
+    const double ratio = largeMs / smallMs;
+    std::printf("P3 add-entry ratio=%.3f target=1.2 %s large_ms=%.2f small_ms=%.2f large_rows=%d small_rows=%d "
+                "adds=%d median-per-add, each a committed transaction with synchronous=FULL: fsync dominates\n",
+                ratio, Verdict(ratio, 1.2), largeMs, smallMs, large.Rows(), small.Rows(), Adds);
+}
+
+// The program as a user keeps it: its executable beside the ledger.
+QString ProgramBeside(const TBenchLedger& ledger)
+{
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/Ledgora");
+    Check(QFileInfo::exists(built), "no Ledgora beside ledgora-bench: build its target too");
+    const QString copy = ledger.Folder() + QStringLiteral("Ledgora");
+    Check(QFile::copy(built, copy), "cannot copy Ledgora beside the ledger");
+    return copy;
+}
+
+std::string ReadText(const std::filesystem::path& fileName)
+{
+    std::ifstream in(fileName);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The fields of a /proc stat file after the name: state, parent, ...;
+// none once the process is gone.
+std::vector<std::string_view> StatFields(const std::string& stat)
+{
+    std::vector<std::string_view> fields;
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return fields;
+    std::string_view rest = std::string_view(stat).substr(nameEnd + 1);
+    while (!rest.empty()) {
+        const std::size_t start = rest.find_first_not_of(' ');
+        if (start == std::string_view::npos)
+            break;
+        rest.remove_prefix(start);
+        const std::size_t end = std::min(rest.find(' '), rest.size());
+        fields.push_back(rest.substr(0, end));
+        rest.remove_prefix(end);
+    }
+    return fields;
+}
+
+bool IsPoll(long systemCall)
+{
+#ifdef SYS_poll
+    if (systemCall == SYS_poll)
+        return true;
+#endif
+    return systemCall == SYS_ppoll;
+}
+
+// What /proc tells of a process and of its main thread.
+class TProcessProbe {
+public:
+    explicit TProcessProbe(qint64 pid)
+        : FProcess("/proc/" + std::to_string(pid)), FMainThread(FProcess / "task" / std::to_string(pid))
+    {
+    }
+
+    bool Ended() const
+    {
+        const std::string state = MainThreadState();
+        return state.empty() || state == "Z";
+    }
+
+    // Whether the main thread sleeps in poll or ppoll: an event loop with
+    // nothing to do.
+    bool WaitsForEvents() const
+    {
+        if (MainThreadState() != "S")
+            return false;
+        const std::string call = ReadText(FMainThread / "syscall");
+        long number = -1;
+        std::from_chars(call.data(), call.data() + call.size(), number);
+        return IsPoll(number);
+    }
+
+    // User and system time of all its threads, in clock ticks.
+    long long CpuTicks() const
+    {
+        constexpr std::size_t UserTime = 11;
+        constexpr std::size_t SystemTime = 12;
+        const std::string stat = ReadText(FProcess / "stat");
+        const std::vector<std::string_view> fields = StatFields(stat);
+        Check(fields.size() > SystemTime, "the process is gone");
+        long long total = 0;
+        for (const std::size_t field : {UserTime, SystemTime}) {
+            long long ticks = 0;
+            std::from_chars(fields[field].data(), fields[field].data() + fields[field].size(), ticks);
+            total += ticks;
+        }
+        return total;
+    }
+
+    bool HoldsOpen(const QString& fileName) const
+    {
+        std::error_code error;
+        const std::filesystem::path wanted =
+            std::filesystem::canonical(QFile::encodeName(fileName).toStdString(), error);
+        for (const auto& fd : std::filesystem::directory_iterator(FProcess / "fd", error)) {
+            std::error_code linkError;
+            if (std::filesystem::read_symlink(fd.path(), linkError) == wanted)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // The main thread's state letter, as "R" or "S"; empty once the
+    // process is gone.
+    std::string MainThreadState() const
+    {
+        const std::string stat = ReadText(FMainThread / "stat");
+        const std::vector<std::string_view> fields = StatFields(stat);
+        return fields.empty() ? std::string() : std::string(fields[0]);
+    }
+
+    std::filesystem::path FProcess;
+    std::filesystem::path FMainThread;
+};
+
+// A program on the offscreen platform, its output dropped; killed at the end.
+class TOffscreenRun {
+public:
+    explicit TOffscreenRun(const QString& program)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        FProcess.setProcessEnvironment(environment);
+        FProcess.setStandardOutputFile(QProcess::nullDevice());
+        FProcess.setStandardErrorFile(QProcess::nullDevice());
+        FProcess.start(program, QStringList());
+        Check(FProcess.waitForStarted(), "cannot start Ledgora");
+    }
+    ~TOffscreenRun()
+    {
+        FProcess.kill();
+        FProcess.waitForFinished();
+    }
+    TOffscreenRun(const TOffscreenRun&) = delete;
+    TOffscreenRun& operator=(const TOffscreenRun&) = delete;
+
+    qint64 Pid() const { return FProcess.processId(); }
+
+private:
+    QProcess FProcess;
+};
+
+// From the start of the program until its login dialog waits for the user.
+// The program tells nothing, so the moment is read from /proc: the first
+// time its main thread sleeps in poll (the dialog's event loop has nothing
+// left to do: the dialog is up), confirmed by no CPU time used in the next
+// 200 ms and by the ledger held open; the 200 ms are not counted.
+double StartToLoginMs(const QString& program, const QString& ledgerFile)
+{
+    constexpr auto ProbeEvery = std::chrono::microseconds(200);
+    constexpr auto IdleProof = std::chrono::milliseconds(200);
+    constexpr auto StartLimit = std::chrono::seconds(60);
+    const Clock::time_point start = Clock::now();
+    const TOffscreenRun run(program);
+    const TProcessProbe probe(run.Pid());
+    while (Clock::now() - start < StartLimit) {
+        Check(!probe.Ended(), "Ledgora ended before its login dialog");
+        if (!probe.WaitsForEvents()) {
+            std::this_thread::sleep_for(ProbeEvery);
+            continue;
+        }
+        const double ms = MsSince(start);
+        const long long ticks = probe.CpuTicks();
+        std::this_thread::sleep_for(IdleProof);
+        if (probe.CpuTicks() == ticks && probe.WaitsForEvents()) {
+            Check(probe.HoldsOpen(ledgerFile), "Ledgora waits without its ledger open: no login dialog");
+            return ms;
+        }
+    }
+    throw std::runtime_error("Ledgora showed no login dialog within a minute");
+}
+
+void MeasureStart(const TBenchLedger& large, const TBenchLedger& empty)
+{
+    const QString largeProgram = ProgramBeside(large);
+    const QString emptyProgram = ProgramBeside(empty);
+    TBestTime largeTime;
+    TBestTime emptyTime;
+    for (int i = 0; i < StartRepetitions; ++i) {
+        largeTime.Take(StartToLoginMs(largeProgram, large.FileName()));
+        emptyTime.Take(StartToLoginMs(emptyProgram, empty.FileName()));
+    }
+
+    const double ratio = largeTime.Ms() / emptyTime.Ms();
+    std::printf("P6 start-to-login ratio=%.3f target=1.2 %s large_ms=%.1f empty_ms=%.1f rows=%d "
+                "login-shown=main-thread-first-asleep-in-poll,then-200ms-cpu-idle,ledger-open\n",
+                ratio, Verdict(ratio, 1.2), largeTime.Ms(), emptyTime.Ms(), large.Rows());
+}
+
 void Run(int rows)
 {
-    const TBenchLedger ledger(rows);
-    TVornDBGrid grid;
-    // The first open, so that nothing of an earlier one is still held.
-    MeasureMemory(grid);
-    MeasureList(grid, ledger.FileName());
-    MeasureTitleSort(grid);
+    const TConsoleUi ui;
+    const TRecordObjects records;
+    TBenchLedger ledger(rows);
+    {
+        const TLedgerInUse inUse(ledger);
+        {
+            TVornDBGrid grid;
+            // The first open, so that nothing of an earlier one is still held.
+            MeasureMemory(grid);
+            MeasureList(grid, ledger.FileName());
+            MeasureTitleSort(grid);
+        }
+        MeasureEntryWindow(ledger.FileName());
+        MeasureExport(ledger.Folder(), std::min(rows, ExportRows));
+    }
+    TBenchLedger small(std::min(rows, SmallRows));
+    MeasureAdd(ledger, small);
+    const TBenchLedger empty(0);
+    MeasureStart(ledger, empty);
 }
 
 // The rows asked for with --rows, or 0 for a wrong command line.

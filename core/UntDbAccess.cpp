@@ -89,6 +89,7 @@ void TDbAccess::OpenConnection()
         ImportJetLedger(password);
     Connection->SetConnectionParams(DatabaseFileName(), password);
     Connection->Open();
+    Connection->RequireTables(LedgerTables());
 }
 
 void TDbAccess::ImportJetLedger(const QString& password)

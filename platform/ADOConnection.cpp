@@ -88,6 +88,28 @@ void TADOConnection::Execute(const TStatement& statement)
         RaiseSqliteError(db);
 }
 
+namespace {
+
+void CheckTables(sqlite3* db, const QStringList& tables)
+{
+    for (const QString& table : tables) {
+        SqliteStmtPtr find = PrepareStatement(
+            db, TStatement("select 1 from sqlite_master where type = 'table' and name = ? collate nocase", {table}));
+        const int rc = sqlite3_step(find.get());
+        if (rc == SQLITE_DONE)
+            throw EDatabaseError(QStringLiteral("The database file has no table ") + table);
+        if (rc != SQLITE_ROW)
+            RaiseSqliteError(db);
+    }
+}
+
+}  // namespace
+
+void TADOConnection::RequireTables(const QStringList& tables)
+{
+    CheckTables(Handle(), tables);
+}
+
 void CheckDatabaseFile(const QString& fileName, const QString& password, const QStringList& tables)
 {
     SqliteDbPtr db = OpenKeyedDatabase(fileName, password, true);
@@ -99,16 +121,7 @@ void CheckDatabaseFile(const QString& fileName, const QString& password, const Q
         if (verdict != QLatin1String("ok"))
             throw EDatabaseError(QStringLiteral("The database file is damaged: ") + verdict);
     }
-    for (const QString& table : tables) {
-        SqliteStmtPtr find = PrepareStatement(
-            db.get(), TStatement("select 1 from sqlite_master where type = 'table' and name = ? collate nocase",
-                                 {table}));
-        const int rc = sqlite3_step(find.get());
-        if (rc == SQLITE_DONE)
-            throw EDatabaseError(QStringLiteral("The database file has no table ") + table);
-        if (rc != SQLITE_ROW)
-            RaiseSqliteError(db.get());
-    }
+    CheckTables(db.get(), tables);
 }
 
 void CreateDatabaseFile(const QString& fileName, const QString& password, const TStatementBatch& statements)
@@ -138,6 +151,8 @@ void CreateDatabaseFile(const QString& fileName, const QString& password, const 
             }
             ExecSqliteText(raw, "COMMIT");
         }
+        // The ledger is for its owner alone, like its settings.
+        QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
         ReplaceFile(building, fileName);
     } catch (...) {
         QFile::remove(building);

@@ -37,6 +37,10 @@ public:
     void RollbackTrans();
     bool InTransaction() const { return FInTransaction; }
 
+    // Raises EDatabaseError unless the open file holds every table of
+    // `tables` (names compared without letter case).
+    void RequireTables(const QStringList& tables);
+
     // Runs a statement that returns no rows.
     void Execute(const TStatement& statement);
 

@@ -94,12 +94,20 @@ int TryWriteNew(const QByteArray& path, const QByteArray& bytes)
     return error;
 }
 
+// A regular file's bytes; a device, a pipe or a folder is refused, since it
+// may never end.
 QByteArray ReadWholeFile(const QString& fileName)
 {
-    const TFileDescriptor file = OpenFile(QFile::encodeName(fileName), O_RDONLY);
+    const TFileDescriptor file = OpenFile(QFile::encodeName(fileName), O_RDONLY | O_NONBLOCK);
     if (file.Get() < 0)
         RaiseIoError(errno, fileName);
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0)
+        RaiseIoError(errno, fileName);
+    if (!S_ISREG(status.st_mode))
+        throw EInOutError(QStringLiteral("Not a regular file: ") + fileName);
     QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(status.st_size));
     std::array<char, 65536> buffer;
     for (;;) {
         const ssize_t done = RetryOnInterrupt([&] { return ::read(file.Get(), buffer.data(), buffer.size()); });

@@ -320,6 +320,9 @@ TParamValue TJetReader::Value(const TBoundColumn& column, const QString& tableNa
 
 bool IsJet4File(const QString& fileName)
 {
+    // A pipe or a device is no file to look into: opening it may block.
+    if (!QFileInfo(fileName).isFile())
+        return false;
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) && HasJet4Signature(file.read(JetPageSize));
 }

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,6 +196,20 @@ TEST_F(DbAccessTest, RestoreOfAFileThatIsNoLedgerKeepsTheLedger)
         EXPECT_FALSE(file.contains("tmp")) << file.toStdString();
 }
 
+// A device or a pipe never ends: a restore refuses it at once.
+TEST_F(DbAccessTest, RestoreRefusesWhatIsNoRegularFile)
+{
+    const QByteArray ledger = ReadFileBytes(Dir.File("bookkeep.dat"));
+    const QString pipe = Dir.File("pipe.bat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& chosen : {QStringLiteral("/dev/zero"), pipe, Dir.Path()}) {
+        const EDBException error = CatchDb([&] { RestoreDatabase(chosen); });
+        EXPECT_EQ(error.UserMessage, QStringLiteral("数据库恢复失败！")) << chosen.toStdString();
+        EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), ledger);
+        EXPECT_TRUE(DbAccess->Connection->Connected());
+    }
+}
+
 struct ConnectCase {
     const char* Name;
     std::function<void(const TTestDir&)> Spoil;
@@ -215,6 +231,10 @@ TEST_F(DbAccessTest, AFailedConnectionIsShownWithTheEngineMessageAndNotLogged)
              MakeLedger(dir.File("bookkeep.dat"), QStringLiteral("99998888777766"));
          }},
         {"no settings", [](const TTestDir& dir) { QFile::remove(dir.File("bookkeep.ini")); }},
+        {"empty file",
+         [](const TTestDir& dir) {
+             QFile::resize(dir.File("bookkeep.dat"), 0);
+         }},
     };
     DbAccess.reset();
     for (const ConnectCase& test : cases) {

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ADOConnection.h"
+#include "ADODataSet.h"
+#include "LedgerSchema.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QStringList>
+
+// Every row of the six tables through `connection`, one text per row:
+// the table's name and the fields, "|" between them, NULL as "<NULL>".
+inline QStringList LedgerRows(TADOConnection& connection)
+{
+    QStringList rows;
+    for (const QString& table : LedgerTables()) {
+        TADODataSet data;
+        data.SetConnection(&connection);
+        data.SetStatement(TStatement(QStringLiteral("select * from %1 order by rowid").arg(table)));
+        data.Open();
+        for (data.First(); !data.Eof(); data.Next()) {
+            QStringList fields{table};
+            for (int i = 0; i < data.FieldCount(); ++i)
+                fields << (data.Fields(i).IsNull() ? QStringLiteral("<NULL>") : data.Fields(i).AsString());
+            rows << fields.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+// The rows of the ledger file `fileName`, through a connection of its own;
+// raises EDatabaseError when it does not open or lacks a table.
+inline QStringList LedgerRows(const QString& fileName, const QString& password = TestPassword)
+{
+    TADOConnection connection;
+    connection.SetConnectionParams(fileName, password);
+    connection.Open();
+    return LedgerRows(connection);
+}
+
+// The names in `folder`, hidden ones too, sorted.
+inline QStringList FolderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The text of every log file in `folder`.
+inline QString LogText(const QString& folder)
+{
+    QString text;
+    for (const QString& file : QDir(folder).entryList({QStringLiteral("Log*.log")}, QDir::Files, QDir::Name))
+        text += QString::fromUtf8(ReadFileBytes(QDir(folder).filePath(file)));
+    return text;
+}
+
+#ifdef JET_FIXTURES
+// A Jet 4.0 file of the fixtures.
+inline QString JetFixture(const char* name)
+{
+    return QStringLiteral(JET_FIXTURES "/") + QLatin1String(name);
+}
+#endif
