@@ -247,7 +247,7 @@ void TFormBookkeep::ShowTotal()
     {
         const TControlsHeld held(list);
         for (; !list.Eof(); list.Next()) {
-            if (list.Fields(1).AsString() == QStringLiteral("收入"))
+            if (list.Fields(1).TextIs("收入"))
                 income += list.Fields(3).AsCurrency();
             else
                 expense += list.Fields(3).AsCurrency();

@@ -154,6 +154,14 @@ QString TField::AsString() const
     return row ? FDataSet->FStore.AsString(*row, FIndex) : QString();
 }
 
+bool TField::TextIs(std::string_view utf8) const
+{
+    const auto row = FDataSet->CurrentRow();
+    if (row && DataType() == TFieldType::Text)
+        return FDataSet->FStore.TextView(*row, FIndex) == utf8;
+    return AsString().toUtf8() == QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 std::int64_t TField::AsInteger() const
 {
     const auto row = FDataSet->CurrentRow();

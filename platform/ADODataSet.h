@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class TADOConnection;
@@ -43,6 +44,8 @@ public:
     TFieldType DataType() const;
     bool IsNull() const;
     QString AsString() const;
+    // Whether the field's text is `utf8`, without making a QString.
+    bool TextIs(std::string_view utf8) const;
     std::int64_t AsInteger() const;
     Currency AsCurrency() const;
     QDate AsDateTime() const;

@@ -72,6 +72,24 @@ std::uint32_t TextHash(std::string_view text)
     return static_cast<std::uint32_t>(hash);
 }
 
+// "yyyy-mm-dd", written directly: dates are shown by the million.
+QString DayText(QDate day)
+{
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    if (year < 0 || year > 9999)
+        return day.toString(Qt::ISODate);
+    const char16_t text[10] = {
+        char16_t(u'0' + year / 1000),      char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
+        char16_t(u'0' + year % 10),        u'-',                             char16_t(u'0' + month / 10),
+        char16_t(u'0' + month % 10),       u'-',                             char16_t(u'0' + dayOfMonth / 10),
+        char16_t(u'0' + dayOfMonth % 10),
+    };
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
 }  // namespace
 
 QDate ZeroDate()
@@ -230,7 +248,7 @@ QString TRecordStore::AsString(std::size_t row, int field) const
     case TFieldType::Currency:
         return CurrToStr(Currency::FromUnits(Number(row, field)));
     case TFieldType::Date:
-        return QDate::fromJulianDay(Number(row, field)).toString(Qt::ISODate);
+        return DayText(QDate::fromJulianDay(Number(row, field)));
     }
     return QString();
 }

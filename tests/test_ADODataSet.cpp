@@ -73,7 +73,13 @@ TEST_F(DataSetTest, FieldsAreTypedByTheirDeclaredTypeAndReadByPositionAndName)
     EXPECT_EQ(DataSet.Fields(3).AsDateTime(), QDate(2024, 1, 31));
     EXPECT_EQ(DataSet.Fields(3).AsString(), "2024-01-31");
 
+    EXPECT_TRUE(DataSet.Fields(1).TextIs("现金"));
+    EXPECT_FALSE(DataSet.Fields(1).TextIs("现"));
+    EXPECT_TRUE(DataSet.Fields(3).TextIs("2024-01-31"));
+    EXPECT_TRUE(DataSet.Fields(2).TextIs("570.1234"));
+
     DataSet.Next();
+    EXPECT_TRUE(DataSet.Fields(1).TextIs(""));
     for (int field = 1; field < 4; ++field) {
         EXPECT_TRUE(DataSet.Fields(field).IsNull());
         EXPECT_EQ(DataSet.Fields(field).AsString(), "");
