@@ -183,7 +183,7 @@ public:
     void ReadTable(const TJetTable& table, TStatementBatch& statements);
 
 private:
-    std::vector<TBoundColumn> BindColumns(MdbTableDef& table, const TJetTable& spec);
+    std::vector<TBoundColumn> BindColumns(MdbTableDef& table, const TJetTable& layout);
     TParamValue Value(const TBoundColumn& column, const QString& tableName) const;
     // The raw bytes of a fixed-size value of the current row; null for NULL.
     const unsigned char* FixedValue(const MdbColumn& column, int size) const;
@@ -204,19 +204,19 @@ TJetReader::TJetReader(const QString& fileName) : FFileName(fileName)
         RaiseDamaged(fileName, QStringLiteral("its catalog cannot be read"));
 }
 
-void TJetReader::ReadTable(const TJetTable& spec, TStatementBatch& statements)
+void TJetReader::ReadTable(const TJetTable& layout, TStatementBatch& statements)
 {
-    const QString tableName = QString::fromUtf8(spec.Name);
-    MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(FMdb.get(), spec.Name);
+    const QString tableName = QString::fromUtf8(layout.Name);
+    MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(FMdb.get(), layout.Name);
     if (!entry || entry->object_type != MDB_TABLE)
         throw EDatabaseError(QStringLiteral("The Jet database %1 has no table %2").arg(FFileName, tableName));
     MdbTablePtr table(mdb_read_table(entry));
     if (!table || !mdb_read_columns(table.get()))
         RaiseDamaged(FFileName, QStringLiteral("the table %1 cannot be read").arg(tableName));
-    const std::vector<TBoundColumn> columns = BindColumns(*table, spec);
+    const std::vector<TBoundColumn> columns = BindColumns(*table, layout);
 
     QStringList names;
-    for (const TJetColumn& column : spec.Columns)
+    for (const TJetColumn& column : layout.Columns)
         names.append(QString::fromUtf8(column.Name));
     const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
                                .arg(tableName, names.join(QStringLiteral(", ")),
@@ -238,11 +238,11 @@ void TJetReader::ReadTable(const TJetTable& spec, TStatementBatch& statements)
                                     .arg(table->num_rows));
 }
 
-std::vector<TBoundColumn> TJetReader::BindColumns(MdbTableDef& table, const TJetTable& spec)
+std::vector<TBoundColumn> TJetReader::BindColumns(MdbTableDef& table, const TJetTable& layout)
 {
-    const QString tableName = QString::fromUtf8(spec.Name);
+    const QString tableName = QString::fromUtf8(layout.Name);
     std::vector<TBoundColumn> columns;
-    for (const TJetColumn& wanted : spec.Columns) {
+    for (const TJetColumn& wanted : layout.Columns) {
         const QString name = QString::fromUtf8(wanted.Name);
         const int number = ColumnNumber(table, name);
         if (number == 0)
