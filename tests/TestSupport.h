@@ -2,11 +2,15 @@
 
 #include "UiSeam.h"
 
+#include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 
-#include <deque>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <deque>
 #include <ostream>
 #include <vector>
 
@@ -38,6 +42,29 @@ void ExpectRaises(Call call, const QString& message)
     } catch (const Error& error) {
         EXPECT_EQ(error.Message().toStdString(), message.toStdString());
     }
+}
+
+// Sets the process's file mode mask while it lives.
+class TUmask {
+public:
+    explicit TUmask(mode_t mask) : FPrevious(::umask(mask)) {}
+    ~TUmask() { ::umask(FPrevious); }
+    TUmask(const TUmask&) = delete;
+    TUmask& operator=(const TUmask&) = delete;
+
+private:
+    mode_t FPrevious;
+};
+
+// Shows `window` as the active window with the focus in `focused`.
+inline void ShowWithFocus(QWidget& window, QWidget* focused)
+{
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    focused->setFocus();
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+    ASSERT_TRUE(focused->hasFocus());
 }
 
 // The password of the ledgers that tests make.

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "RecordsFixture.h"
 #include "VornDBGrid.h"
 #include "VornFloatIntEdit.h"
@@ -236,12 +237,7 @@ protected:
     void SetUp() override
     {
         SeededTest::SetUp();
-        Window.show();
-        Window.activateWindow();
-        QApplication::processEvents();
-        Box->setFocus();
-        ASSERT_EQ(QApplication::activeWindow(), &Window);
-        ASSERT_TRUE(Box->hasFocus());
+        ASSERT_NO_FATAL_FAILURE(ShowWithFocus(Window, Box));
     }
 
     // One key for `piece`, as a keyboard sends it: printable ASCII and the

@@ -57,17 +57,6 @@ TEST(ReadIniString, AnswersEmptyForAMissingFile)
               QString());
 }
 
-// Sets the process's file mode mask for its lifetime.
-class TUmask {
-public:
-    explicit TUmask(mode_t mask) : FPrevious(::umask(mask)) {}
-    ~TUmask() { ::umask(FPrevious); }
-    TUmask(const TUmask&) = delete;
-    TUmask& operator=(const TUmask&) = delete;
-
-private:
-    mode_t FPrevious;
-};
 
 TEST(WriteNewIniFile, WritesAnOwnerOnlyFile)
 {

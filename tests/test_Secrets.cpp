@@ -214,17 +214,6 @@ TEST_F(SecretsTest, NoPasswordIsShownLoggedOrPartOfAnError)
     EXPECT_EQ(Revealed(logs, secrets), QStringList());
 }
 
-// Sets the process's file mode mask while it lives.
-class TUmask {
-public:
-    explicit TUmask(mode_t mask) : FPrevious(::umask(mask)) {}
-    ~TUmask() { ::umask(FPrevious); }
-    TUmask(const TUmask&) = delete;
-    TUmask& operator=(const TUmask&) = delete;
-
-private:
-    mode_t FPrevious;
-};
 
 TEST(SetupSecrets, TheSettingsAreForTheOwnerOnlyAndTheLedgerIsEncrypted)
 {

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "VornEdtBut.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,7 @@ protected:
     {
         Window.resize(300, 100);
         Other->move(0, 50);
-        Window.show();
-        Window.activateWindow();
-        QApplication::processEvents();
-        Other->setFocus();
-        ASSERT_EQ(QApplication::activeWindow(), &Window);
-        ASSERT_TRUE(Other->hasFocus());
+        ASSERT_NO_FATAL_FAILURE(ShowWithFocus(Window, Other));
     }
 
     QToolButton* Button() const { return Box->findChild<QToolButton*>(); }

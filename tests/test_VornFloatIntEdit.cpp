@@ -22,12 +22,7 @@ protected:
     {
         Window.resize(300, 100);
         Other->move(0, 50);
-        Window.show();
-        Window.activateWindow();
-        QApplication::processEvents();
-        Box->setFocus();
-        ASSERT_EQ(QApplication::activeWindow(), &Window);
-        ASSERT_TRUE(Box->hasFocus());
+        ASSERT_NO_FATAL_FAILURE(ShowWithFocus(Window, Box));
     }
 
     // Moves the focus on to the other control and back.
