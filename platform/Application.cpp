@@ -3,7 +3,6 @@
 namespace {
 
 TApplication::ExceptionEvent OnException;
-bool TerminateAsked = false;
 QWidget* TheMainForm = nullptr;
 
 }  // namespace
@@ -35,13 +34,7 @@ void TApplication::HandleException(QObject* sender, const Exception& error)
 
 void TApplication::Terminate()
 {
-    TerminateAsked = true;
     QCoreApplication::quit();
-}
-
-bool TApplication::Terminated()
-{
-    return TerminateAsked;
 }
 
 QWidget* TApplication::MainForm()

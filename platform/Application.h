@@ -25,5 +25,4 @@ public:
 
     // Asks the application to end; the message loop returns at once.
     static void Terminate();
-    static bool Terminated();
 };

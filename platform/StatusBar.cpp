@@ -32,8 +32,3 @@ void TStatusBar::SetPanelText(int index, const QString& text)
 {
     FPanels.at(static_cast<std::size_t>(index))->setText(text);
 }
-
-int TStatusBar::PanelWidth(int index) const
-{
-    return FPanels.at(static_cast<std::size_t>(index))->width();
-}

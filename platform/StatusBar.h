@@ -24,7 +24,6 @@ public:
     int PanelCount() const { return static_cast<int>(FPanels.size()); }
     QString PanelText(int index) const;
     void SetPanelText(int index, const QString& text);
-    int PanelWidth(int index) const;
 
 private:
     std::vector<QLabel*> FPanels;  // owned by the bar as its children
