@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QStringList>
 
+#include <stdexcept>
+
 // Every row of the six tables through `connection`, one text per row:
 // the table's name and the fields, "|" between them, NULL as "<NULL>".
 inline QStringList LedgerRows(TADOConnection& connection)
@@ -58,5 +60,15 @@ inline QString LogText(const QString& folder)
 inline QString JetFixture(const char* name)
 {
     return QStringLiteral(JET_FIXTURES "/") + QLatin1String(name);
+}
+
+// The bytes of a Jet 4.0 fixture; raises when the file is missing or not
+// the 59 pages every fixture has, so no test indexes a short file.
+inline QByteArray JetFixtureBytes(const char* name)
+{
+    const QByteArray bytes = ReadFileBytes(JetFixture(name));
+    if (bytes.size() != 59 * 4096)
+        throw std::runtime_error("The Jet fixture " + JetFixture(name).toStdString() + " is missing or not 241664 bytes");
+    return bytes;
 }
 #endif

@@ -94,7 +94,7 @@ QStringList JetRows()
 std::vector<TBadFile> BadFiles(const QByteArray& ledger, const QStringList& rows)
 {
     const QStringList jetRows = JetRows();
-    const QByteArray jet = ReadFileBytes(JetFixture("ledger-pw.mdb"));
+    const QByteArray jet = JetFixtureBytes("ledger-pw.mdb");
     const QByteArray plain = MadeBytes([](const QString& file) { MakeForeignDatabase(file, false); });
     EXPECT_TRUE(plain.startsWith("SQLite format 3"));
     std::vector<TBadFile> files = {
@@ -115,10 +115,10 @@ std::vector<TBadFile> BadFiles(const QByteArray& ledger, const QStringList& rows
          MadeBytes([](const QString& file) { MakeForeignDatabase(file, true); }), false, false},
         {"a folder", TShape::Folder, {}, false, false},
         {"nothing", TShape::Nothing, {}, false, false},
-        {"Jet file of another password", TShape::Bytes, ReadFileBytes(JetFixture("ledger-otherpw.mdb")), false,
+        {"Jet file of another password", TShape::Bytes, JetFixtureBytes("ledger-otherpw.mdb"), false,
          false},
         {"Jet file of this password", TShape::Bytes, jet, true, true, jetRows},
-        {"Jet file without a password", TShape::Bytes, ReadFileBytes(JetFixture("ledger.mdb")), true, true, jetRows},
+        {"Jet file without a password", TShape::Bytes, JetFixtureBytes("ledger.mdb"), true, true, jetRows},
         // The last 12 bytes of a page are padding that no check covers.
         {"ledger without its last byte", TShape::Bytes, ledger.chopped(1), true, true, rows},
         {"ledger without its last 12 bytes", TShape::Bytes, ledger.chopped(12), true, true, rows},

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "FileCopy.h"
 #include "JetFile.h"
+#include "LedgerChecks.h"
 #include "LedgerSchema.h"
 #include "TestSupport.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 const QString PwPassword = QStringLiteral("20061018000000");
 const QString OtherPassword = QStringLiteral("11112222333344");
-
-QString Fixture(const QString& name)
-{
-    return QStringLiteral(JET_FIXTURES "/") + name;
-}
 
 // The names in `folder`, hidden ones too, sorted.
 QStringList Entries(const QString& folder)
@@ -66,7 +62,7 @@ QStringList Rows(TADOConnection& connection, const QString& select)
 TEST(JetFile, RecognisesJet4HeadersOnly)
 {
     TTestDir dir;
-    const QByteArray plain = ReadFileBytes(Fixture(QStringLiteral("ledger.mdb")));
+    const QByteArray plain = JetFixtureBytes("ledger.mdb");
     MakeLedger(dir.File(QStringLiteral("ledger.dat")));
     WriteNewFile(dir.File(QStringLiteral("garbage")), QByteArray(4096, 'x'));
     WriteNewFile(dir.File(QStringLiteral("empty")), QByteArray());
@@ -77,9 +73,9 @@ TEST(JetFile, RecognisesJet4HeadersOnly)
         QString File;
         bool Jet4;
     } cases[] = {
-        {Fixture(QStringLiteral("ledger.mdb")), true},
-        {Fixture(QStringLiteral("ledger-pw.mdb")), true},
-        {Fixture(QStringLiteral("ledger-otherpw.mdb")), true},
+        {JetFixture("ledger.mdb"), true},
+        {JetFixture("ledger-pw.mdb"), true},
+        {JetFixture("ledger-otherpw.mdb"), true},
         {dir.File(QStringLiteral("first-bytes")), true},
         {dir.File(QStringLiteral("ledger.dat")), false},
         {dir.File(QStringLiteral("garbage")), false},
@@ -95,22 +91,22 @@ TEST(JetFile, RecognisesJet4HeadersOnly)
 TEST(JetFile, ChecksTheDatabasePassword)
 {
     const struct {
-        QString File;
+        const char* File;
         QString Password;
         bool Accepted;
     } cases[] = {
-        {QStringLiteral("ledger-pw.mdb"), PwPassword, true},
-        {QStringLiteral("ledger-pw.mdb"), OtherPassword, false},
-        {QStringLiteral("ledger-pw.mdb"), PwPassword.chopped(1), false},
-        {QStringLiteral("ledger-pw.mdb"), QString(), false},
-        {QStringLiteral("ledger-otherpw.mdb"), OtherPassword, true},
-        {QStringLiteral("ledger-otherpw.mdb"), PwPassword, false},
-        {QStringLiteral("ledger.mdb"), PwPassword, true},
-        {QStringLiteral("ledger.mdb"), QString(), true},
+        {"ledger-pw.mdb", PwPassword, true},
+        {"ledger-pw.mdb", OtherPassword, false},
+        {"ledger-pw.mdb", PwPassword.chopped(1), false},
+        {"ledger-pw.mdb", QString(), false},
+        {"ledger-otherpw.mdb", OtherPassword, true},
+        {"ledger-otherpw.mdb", PwPassword, false},
+        {"ledger.mdb", PwPassword, true},
+        {"ledger.mdb", QString(), true},
     };
     for (const auto& c : cases) {
-        const QString file = Fixture(c.File);
-        SCOPED_TRACE(c.File.toStdString() + " / " + c.Password.toStdString());
+        const QString file = JetFixture(c.File);
+        SCOPED_TRACE(std::string(c.File) + " / " + c.Password.toStdString());
         try {
             CheckJetPassword(file, c.Password);
             EXPECT_TRUE(c.Accepted);
@@ -124,19 +120,19 @@ TEST(JetFile, ChecksTheDatabasePassword)
 TEST(JetFile, ImportsEveryRow)
 {
     const struct {
-        QString File;
+        const char* File;
         QString Password;
     } cases[] = {
-        {QStringLiteral("ledger-pw.mdb"), PwPassword},
-        {QStringLiteral("ledger.mdb"), OtherPassword},
+        {"ledger-pw.mdb", PwPassword},
+        {"ledger.mdb", OtherPassword},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.File.toStdString());
+        SCOPED_TRACE(c.File);
         TTestDir dir;
         const QString target = dir.File(QStringLiteral("bookkeep.dat"));
-        const QByteArray jetBytes = ReadFileBytes(Fixture(c.File));
-        ImportJetFile(Fixture(c.File), c.Password, target, LedgerSchemaStatements());
-        EXPECT_EQ(ReadFileBytes(Fixture(c.File)), jetBytes);
+        const QByteArray jetBytes = JetFixtureBytes(c.File);
+        ImportJetFile(JetFixture(c.File), c.Password, target, LedgerSchemaStatements());
+        EXPECT_EQ(ReadFileBytes(JetFixture(c.File)), jetBytes);
         EXPECT_EQ(Entries(dir.Path()), QStringList(QStringLiteral("bookkeep.dat")));
         CheckDatabaseFile(target, c.Password, LedgerTables());
 
@@ -174,7 +170,7 @@ TEST(JetFile, ImportsEveryRow)
 
 TEST(JetFile, BadFilesLeaveNoLedger)
 {
-    const QByteArray pw = ReadFileBytes(Fixture(QStringLiteral("ledger-pw.mdb")));
+    const QByteArray pw = JetFixtureBytes("ledger-pw.mdb");
     const auto mismatch = QStringLiteral("The database password of %1 does not match");
     const auto damaged = QStringLiteral("The Jet database %1 is damaged: ");
     const struct {
@@ -182,7 +178,7 @@ TEST(JetFile, BadFilesLeaveNoLedger)
         QByteArray Bytes;
         QString Message;  // %1: the Jet file
     } cases[] = {
-        {"other password", ReadFileBytes(Fixture(QStringLiteral("ledger-otherpw.mdb"))), mismatch},
+        {"other password", JetFixtureBytes("ledger-otherpw.mdb"), mismatch},
         {"password field changed", Patched(pw, 0x42, QByteArray(1, static_cast<char>(pw[0x42] ^ 0x01))), mismatch},
         {"cut in the header", pw.first(0x100), damaged + QStringLiteral("its first page is cut short")},
         {"cut inside a page", pw.first(pw.size() - 1000),

@@ -1,4 +1,5 @@
 #include "JetFile.h"
+#include "LedgerChecks.h"
 #include "RecordsFixture.h"
 
 #include <QDir>
@@ -7,11 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Fixture(const char* name)
-{
-    return QStringLiteral(JET_FIXTURES "/") + QLatin1String(name);
-}
 
 // The old ledger put where the program expects its data file.
 class JetLedgerTest : public RecordsTest {
@@ -25,7 +21,7 @@ protected:
     void PutInPlace(const char* fixture)
     {
         QFile::remove(Dir.File("bookkeep.dat"));
-        ASSERT_TRUE(QFile::copy(Fixture(fixture), Dir.File("bookkeep.dat")));
+        ASSERT_TRUE(QFile::copy(JetFixture(fixture), Dir.File("bookkeep.dat")));
     }
 
     void Connect()
@@ -41,7 +37,7 @@ TEST_F(JetLedgerTest, AnOldLedgerWithTheRightPasswordIsImportedAtConnect)
     Connect();
     ASSERT_TRUE(DbAccess->Connection->Connected());
     // The old file stays beside the new ledger, unchanged.
-    EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep-jet4.mdb")), ReadFileBytes(Fixture("ledger-pw.mdb")));
+    EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep-jet4.mdb")), JetFixtureBytes("ledger-pw.mdb"));
     EXPECT_FALSE(IsJet4File(Dir.File("bookkeep.dat")));
 
     EXPECT_TRUE(OperObj->CheckLogin(QStringLiteral("半边天"), "abc123"));
@@ -65,7 +61,7 @@ TEST_F(JetLedgerTest, AnOldLedgerOfAnotherPasswordIsAConnectionFailureThatChange
     ASSERT_EQ(Ui.Messages.size(), 1u);
     EXPECT_TRUE(Ui.Messages[0].Text.startsWith(QStringLiteral("数据库连接失败！\r\n详细信息：")));
     EXPECT_TRUE(Ui.Messages[0].Text.contains("password"));
-    EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), ReadFileBytes(Fixture("ledger-otherpw.mdb")));
+    EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), JetFixtureBytes("ledger-otherpw.mdb"));
     EXPECT_EQ(QDir(Dir.Path()).entryList({"*.mdb", "*tmp*"}), QStringList());
 }
 
@@ -75,7 +71,7 @@ TEST_F(JetLedgerTest, AnOldBackupRestoresOnlyWithTheRightPassword)
     AddAccount(QStringLiteral("新账户"), "1");
     const QByteArray ledger = ReadFileBytes(Dir.File("bookkeep.dat"));
     try {
-        RestoreDatabase(Fixture("ledger-otherpw.mdb"));
+        RestoreDatabase(JetFixture("ledger-otherpw.mdb"));
         ADD_FAILURE() << "a Jet file of another password was restored";
     } catch (const EDBException& error) {
         EXPECT_EQ(error.UserMessage, QStringLiteral("数据库恢复失败！"));
@@ -83,7 +79,7 @@ TEST_F(JetLedgerTest, AnOldBackupRestoresOnlyWithTheRightPassword)
     EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), ledger);
     EXPECT_TRUE(AccountObj->Exists(QStringLiteral("新账户")));
 
-    RestoreDatabase(Fixture("ledger-pw.mdb"));
+    RestoreDatabase(JetFixture("ledger-pw.mdb"));
     EXPECT_FALSE(AccountObj->Exists(QStringLiteral("新账户")));
     EXPECT_EQ(AccountRow("Card"), (std::array<QString, 3>{"-50.5", "0", "50.5"}));
     QString memo;

@@ -251,7 +251,7 @@ TEST_F(ReadOnlyFolderTest, AJetLedgerThatCannotBeImportedIsAConnectionFailure)
     ASSERT_EQ(Ui.Messages.size(), 1u);
     EXPECT_TRUE(Ui.Messages[0].Text.startsWith(ConnectFailed));
     EXPECT_EQ(Folder(), folder);
-    EXPECT_EQ(LedgerBytes(), ReadFileBytes(JetFixture("ledger-pw.mdb")));
+    EXPECT_EQ(LedgerBytes(), JetFixtureBytes("ledger-pw.mdb"));
 }
 
 // The application folder on a small file system of its own, filled up to
@@ -420,7 +420,7 @@ TEST_F(FullDiskTest, TheProgramStartsOnAFullDiskButImportsNoJetLedger)
     EXPECT_EQ(Rows(), rows);
     DbAccess.reset();
 
-    const QByteArray jet = ReadFileBytes(JetFixture("ledger-pw.mdb"));
+    const QByteArray jet = JetFixtureBytes("ledger-pw.mdb");
     // Room for neither, and for the new ledger but not the kept Jet file.
     for (const qint64 free : {qint64{2}, Pages(jet.size()) / 2}) {
         SCOPED_TRACE(::testing::Message() << free << " pages free");
