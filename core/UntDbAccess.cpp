@@ -21,6 +21,7 @@ namespace {
 
 const QString BatchSeparator = QStringLiteral("@#@");
 const QString QueryFailed = QStringLiteral("数据库查询错误，请检查！");
+const QString RestoreFailed = QStringLiteral("数据库恢复失败！");
 
 // Empty once leading and trailing blanks and control characters go.
 bool IsBlank(const QString& text)
@@ -28,15 +29,23 @@ bool IsBlank(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= ' '; });
 }
 
-// Runs `work` and turns a failure into the query error with `statement`.
+// Runs `work` and turns a failure into the database error with the
+// friendly message `userMessage` and the statement text `sql`.
 template <typename Work>
-void AsQuery(const TStatement& statement, Work work)
+void AsDbError(const QString& userMessage, const QString& sql, Work work)
 {
     try {
         work();
     } catch (const Exception& error) {
-        throw EDBException(error.Message(), QueryFailed, statement.Text);
+        throw EDBException(error.Message(), userMessage, sql);
     }
+}
+
+// Runs `work` and turns a failure into the query error with `statement`.
+template <typename Work>
+void AsQuery(const TStatement& statement, Work work)
+{
+    AsDbError(QueryFailed, statement.Text, work);
 }
 
 }  // namespace
@@ -89,7 +98,7 @@ void TDbAccess::OpenConnection()
         ImportJetLedger(password);
     Connection->SetConnectionParams(DatabaseFileName(), password);
     Connection->Open();
-    Connection->RequireTables(LedgerTables());
+    Connection->RequireTables(LedgerLayout());
 }
 
 void TDbAccess::ImportJetLedger(const QString& password)
@@ -111,6 +120,8 @@ void TDbAccess::ImportJetLedger(const QString& password)
 
 void TDbAccess::Connect()
 {
+    // What a killed run was writing beside the ledger is of no use.
+    RemoveStaleTemporaries(AppPath);
     try {
         OpenConnection();
     } catch (const Exception& error) {
@@ -192,27 +203,29 @@ void TDbAccess::ExecuteBatch(const QString& BatchText)
 
 void TDbAccess::Backup(const QString& FileName)
 {
-    try {
-        CopyFileAtomic(DatabaseFileName(), FileName);
-    } catch (const Exception& error) {
-        throw EDBException(error.Message(), QStringLiteral("数据库备份失败！"), QString());
-    }
+    AsDbError(QStringLiteral("数据库备份失败！"), QString(), [&] { CopyFileAtomic(DatabaseFileName(), FileName); });
 }
 
-void TDbAccess::Restore(const QString& FileName)
+void TDbAccess::Restore(const QString& FileName, const QString& SafetyCopy)
 {
-    const QString restoreFailed = QStringLiteral("数据库恢复失败！");
     const QString candidate = TemporaryNameBeside(DatabaseFileName());
     try {
-        const QString password = DatabasePassword(SettingsFileName());
-        if (IsJet4File(FileName))
-            ImportJetFile(FileName, password, candidate, LedgerSchemaStatements());
-        else
-            CopyFileAtomic(FileName, candidate);
-        CheckDatabaseFile(candidate, password, LedgerTables());
-        Connection->Close();
-        ReplaceFile(candidate, DatabaseFileName());
-    } catch (const Exception& error) {
+        AsDbError(RestoreFailed, QString(), [&] {
+            const QString password = DatabasePassword(SettingsFileName());
+            if (IsJet4File(FileName))
+                ImportJetFile(FileName, password, candidate, LedgerSchemaStatements());
+            else
+                CopyFileAtomic(FileName, candidate);
+            CheckDatabaseFile(candidate, password, LedgerLayout());
+        });
+        // The chosen file is read and whole; so it may be the safety copy.
+        if (!SafetyCopy.isEmpty())
+            Backup(SafetyCopy);
+        AsDbError(RestoreFailed, QString(), [&] {
+            Connection->Close();
+            ReplaceFile(candidate, DatabaseFileName());
+        });
+    } catch (...) {
         QFile::remove(candidate);
         // The ledger is unchanged: connect to it again.
         try {
@@ -220,13 +233,9 @@ void TDbAccess::Restore(const QString& FileName)
         } catch (const Exception&) {
             // Left closed; the next query reports the connection's own error.
         }
-        throw EDBException(error.Message(), restoreFailed, QString());
+        throw;
     }
-    try {
-        OpenConnection();
-    } catch (const Exception& error) {
-        throw EDBException(error.Message(), restoreFailed, QString());
-    }
+    AsDbError(RestoreFailed, QString(), [this] { OpenConnection(); });
 }
 
 void ExecSQL(const TStatementBatch& Batch)
@@ -249,9 +258,9 @@ void BackupDatabase(const QString& FileName)
     DbAccess->Backup(FileName);
 }
 
-void RestoreDatabase(const QString& FileName)
+void RestoreDatabase(const QString& FileName, const QString& SafetyCopy)
 {
-    DbAccess->Restore(FileName);
+    DbAccess->Restore(FileName, SafetyCopy);
 }
 
 void FillFirstField(const TStatement& Statement, QStringList& Items)

@@ -28,10 +28,11 @@ public:
     std::unique_ptr<TADODataSet> CountQuery;
     std::unique_ptr<TADODataSet> Query;
 
-    // Opens AppPath + "bookkeep.dat" with the password of the settings;
-    // a failure is shown at once and the application is asked to end. A
-    // Jet 4.0 file there is first imported into a new ledger and kept
-    // beside it as "bookkeep-jet4.mdb".
+    // Removes the temporaries that a killed run left in AppPath, then
+    // opens AppPath + "bookkeep.dat" with the password of the settings and
+    // checks its tables; a failure is shown at once and the application is
+    // asked to end. A Jet 4.0 file there is first imported into a new
+    // ledger and kept beside it as "bookkeep-jet4.mdb".
     void Connect();
     TDataSource* PrepareGridSource();
     void OpenGridQuery(const TStatement& Statement, TVornDBGrid* Grid, bool AutoSize);
@@ -44,8 +45,11 @@ public:
     void Backup(const QString& FileName);
     // Replaces the ledger with `FileName` (a ledger, or a Jet 4.0 file that
     // is imported) only when that file is a whole ledger with the same
-    // password; otherwise the ledger stays as it was.
-    void Restore(const QString& FileName);
+    // password; otherwise the ledger stays as it was. With `SafetyCopy`,
+    // the ledger is first backed up there, once the chosen file has been
+    // read and checked (so the safety copy itself can be restored); a
+    // failed backup stops the restore as Backup reports it.
+    void Restore(const QString& FileName, const QString& SafetyCopy = QString());
 
     QString DatabaseFileName() const;
 
@@ -60,7 +64,7 @@ void ExecSQL(const TStatementBatch& Batch);
 void ExecSQL(const QString& BatchText);
 int CountRecords(const TStatement& Statement);
 void BackupDatabase(const QString& FileName);
-void RestoreDatabase(const QString& FileName);
+void RestoreDatabase(const QString& FileName, const QString& SafetyCopy = QString());
 
 // Replaces `Items` with the first field of every row of `Statement`, in
 // the order the rows come; leaves them empty when the query fails.

@@ -1,12 +1,11 @@
 #include "UntPublic.h"
 
 #include "AppDir.h"
+#include "Exceptions.h"
+#include "FileCopy.h"
 #include "UiSeam.h"
 
 #include <QDateTime>
-#include <QFile>
-
-#include <cstdio>
 
 QString AppPath;
 
@@ -53,11 +52,11 @@ void WriteLog(const QString& Msg)
                              + QStringLiteral(".log");
     const QByteArray entry =
         (now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("：") + Msg + CrLf).toUtf8();
-    std::FILE* file = std::fopen(QFile::encodeName(fileName).constData(), "ab");
-    if (!file)
-        return;
-    std::fwrite(entry.constData(), 1, static_cast<std::size_t>(entry.size()), file);
-    std::fclose(file);
+    try {
+        AppendToFile(fileName, entry);
+    } catch (const EInOutError&) {
+        // The entry is lost; the caller goes on.
+    }
 }
 
 void UntPublicInitialization()

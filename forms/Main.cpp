@@ -257,8 +257,7 @@ void TFormMain::N12Click()
     DestroyActiveMDIChild();
     if (!dlgOpen1.Execute())
         return;
-    BackupDatabase(SafetyCopyName());
-    RestoreDatabase(dlgOpen1.FileName);
+    RestoreDatabase(dlgOpen1.FileName, SafetyCopyName());
     WriteLog(QStringLiteral("数据恢复！"));
 }
 

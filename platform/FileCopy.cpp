@@ -2,10 +2,12 @@
 
 #include "Exceptions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <system_error>
@@ -94,8 +96,14 @@ int TryWriteNew(const QByteArray& path, const QByteArray& bytes)
     return error;
 }
 
-// A regular file's bytes; a device, a pipe or a folder is refused, since it
-// may never end.
+// A device, a pipe or a folder may never end, and opening one may block.
+void RequireRegular(const struct stat& status, const QString& fileName)
+{
+    if (!S_ISREG(status.st_mode))
+        throw EInOutError(QStringLiteral("Not a regular file: ") + fileName);
+}
+
+// A regular file's bytes.
 QByteArray ReadWholeFile(const QString& fileName)
 {
     const TFileDescriptor file = OpenFile(QFile::encodeName(fileName), O_RDONLY | O_NONBLOCK);
@@ -104,8 +112,7 @@ QByteArray ReadWholeFile(const QString& fileName)
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0)
         RaiseIoError(errno, fileName);
-    if (!S_ISREG(status.st_mode))
-        throw EInOutError(QStringLiteral("Not a regular file: ") + fileName);
+    RequireRegular(status, fileName);
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(status.st_size));
     std::array<char, 65536> buffer;
@@ -129,19 +136,27 @@ void SyncFolderOf(const QString& fileName)
         RaiseIoError(errno, folder);
 }
 
+constexpr QStringView TemporaryMark = u".tmp-";
+constexpr QStringView TemporaryAlphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int TemporaryLetters = 6;
+
+// Whether `name` is what TemporaryNameBeside makes of some file's name,
+// perhaps of a temporary's, or the engine's journal of one.
+bool IsTemporaryName(QStringView name)
+{
+    if (name.endsWith(u"-journal"))
+        name.chop(8);
+    const qsizetype mark = name.size() - TemporaryMark.size() - TemporaryLetters;
+    return mark > 0 && name.sliced(mark).startsWith(TemporaryMark)
+           && std::all_of(name.end() - TemporaryLetters, name.end(),
+                          [](QChar c) { return TemporaryAlphabet.contains(c); });
+}
+
 } // namespace
 
 void CopyFileAtomic(const QString& source, const QString& target)
 {
-    const QByteArray bytes = ReadWholeFile(source);
-    QString temporary;
-    int error = 0;
-    do {
-        temporary = TemporaryNameBeside(target);
-        error = TryWriteNew(QFile::encodeName(temporary), bytes);
-    } while (error == EEXIST);  // another process took the name meanwhile
-    if (error != 0)
-        RaiseIoError(error, target);
+    const QString temporary = WriteTemporaryBeside(target, ReadWholeFile(source));
     try {
         ReplaceFile(temporary, target);
     } catch (const EInOutError&) {
@@ -159,15 +174,55 @@ void WriteNewFile(const QString& fileName, const QByteArray& bytes)
 
 QString TemporaryNameBeside(const QString& target)
 {
-    static constexpr QStringView Alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (;;) {
-        QString name = target + QStringLiteral(".tmp-");
-        for (int i = 0; i < 6; ++i)
-            name += Alphabet[QRandomGenerator::global()->bounded(static_cast<int>(Alphabet.size()))];
+        QString name = target;
+        name += TemporaryMark;
+        for (int i = 0; i < TemporaryLetters; ++i)
+            name += TemporaryAlphabet[QRandomGenerator::global()->bounded(static_cast<int>(TemporaryAlphabet.size()))];
         struct stat info;
         if (::lstat(QFile::encodeName(name).constData(), &info) != 0)
             return name;
     }
+}
+
+QString WriteTemporaryBeside(const QString& target, const QByteArray& bytes)
+{
+    for (;;) {
+        QString temporary = TemporaryNameBeside(target);
+        const int error = TryWriteNew(QFile::encodeName(temporary), bytes);
+        if (error == 0)
+            return temporary;
+        if (error != EEXIST)  // else another process took the name meanwhile
+            RaiseIoError(error, target);
+    }
+}
+
+void RemoveStaleTemporaries(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (!IsTemporaryName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat info;
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(path.constData());
+    }
+}
+
+void RefuseNonRegularFile(const QString& fileName)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(fileName).constData(), &status) == 0)
+        RequireRegular(status, fileName);
+}
+
+void AppendToFile(const QString& fileName, const QByteArray& bytes)
+{
+    TFileDescriptor file = OpenFile(QFile::encodeName(fileName), O_WRONLY | O_APPEND | O_CREAT, S_IRUSR | S_IWUSR);
+    if (file.Get() < 0 || ::fchmod(file.Get(), S_IRUSR | S_IWUSR) != 0 || !WriteAll(file.Get(), bytes)
+        || !file.Close())
+        RaiseIoError(errno, fileName);
 }
 
 void ReplaceFile(const QString& source, const QString& target)

@@ -17,6 +17,25 @@ void WriteNewFile(const QString& fileName, const QByteArray& bytes);
 // A file name beside `target` that no file has yet; the caller removes it.
 QString TemporaryNameBeside(const QString& target);
 
+// Creates a file under a new temporary name beside `target`, readable by
+// its owner only from the start, writes `bytes` to disk and returns its
+// name; the caller removes it. Raises EInOutError naming the target.
+QString WriteTemporaryBeside(const QString& target, const QByteArray& bytes);
+
+// Removes what a killed program left in `folder`: the files of ours that
+// TemporaryNameBeside named, and their journals. Nothing else is touched;
+// a file that cannot be removed stays.
+void RemoveStaleTemporaries(const QString& folder);
+
+// Raises EInOutError when `fileName` is a device, a pipe, a socket or a
+// folder: reading one may never end, and opening one may block. A missing
+// file passes.
+void RefuseNonRegularFile(const QString& fileName);
+
+// Appends `bytes` to `fileName`, which is created when missing; it is
+// left readable by its owner only, whatever the umask. Raises EInOutError.
+void AppendToFile(const QString& fileName, const QByteArray& bytes);
+
 // Renames `source` over `target` and flushes the folder; raises
 // EInOutError naming the target.
 void ReplaceFile(const QString& source, const QString& target);

@@ -58,10 +58,14 @@ public:
                                             QFileDialog::DontConfirmOverwrite);
     }
 
+    // Like the save dialog, it takes a typed name of a file that does not
+    // exist; whoever opens the file reports that.
     QString OpenFileName(const TFileDialogRequest& request) override
     {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), request.FileName,
-                                            NameFilter(request.Filter));
+        QFileDialog dialog(QApplication::activeWindow(), QString(), request.FileName, NameFilter(request.Filter));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     }
 
     bool OpenUrl(const QString& address) override { return QDesktopServices::openUrl(QUrl(address)); }

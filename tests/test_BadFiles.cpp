@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,7 +25,7 @@ const QString RestoreFailed = QStringLiteral("数据库恢复失败！");
 const QString ConnectFailed = QStringLiteral("数据库连接失败！\r\n详细信息：");
 
 // What stands at the chosen name.
-enum class TShape { Bytes, Folder, Nothing };
+enum class TShape { Bytes, Folder, Pipe, Nothing };
 
 struct TBadFile {
     QString Name;
@@ -32,6 +34,7 @@ struct TBadFile {
     bool RestoreTakes;
     bool ConnectTakes;
     QStringList Rows = {};  // what a ledger made from it holds, when that is known
+    QString Reason = {};    // what the message of a refusal says, when it is pinned
 };
 
 QByteArray RandomBytes(qsizetype size, std::uint32_t seed)
@@ -72,13 +75,23 @@ void MakeForeignDatabase(const QString& fileName, bool keyed)
     ExecSqliteText(raw, "insert into Oper(OperName) values ('foreign')");
 }
 
-void MakeLedgerWithout(const QString& fileName, const QString& table)
+// A ledger of the schema, then `statements` run on it.
+void MakeLedgerAndRun(const QString& fileName, const QStringList& statements)
 {
     MakeLedger(fileName);
     TADOConnection connection;
     connection.SetConnectionParams(fileName, TestPassword);
     connection.Open();
-    connection.Execute(TStatement(QStringLiteral("drop table ") + table));
+    for (const QString& statement : statements)
+        connection.Execute(TStatement(statement));
+}
+
+// A ledger whose table `table` was made again by `create`, holding `rows`.
+QByteArray LedgerRebuilding(const QString& table, const QString& create, const QStringList& rows = {})
+{
+    return MadeBytes([&](const QString& file) {
+        MakeLedgerAndRun(file, QStringList{QStringLiteral("drop table ") + table, create} + rows);
+    });
 }
 
 // The rows of a whole import of the Jet fixture.
@@ -114,6 +127,7 @@ std::vector<TBadFile> BadFiles(const QByteArray& ledger, const QStringList& rows
         {"SQLCipher's own page size", TShape::Bytes,
          MadeBytes([](const QString& file) { MakeForeignDatabase(file, true); }), false, false},
         {"a folder", TShape::Folder, {}, false, false},
+        {"a pipe", TShape::Pipe, {}, false, false, {}, "Not a regular file: "},
         {"nothing", TShape::Nothing, {}, false, false},
         {"Jet file of another password", TShape::Bytes, JetFixtureBytes("ledger-otherpw.mdb"), false,
          false},
@@ -128,8 +142,49 @@ std::vector<TBadFile> BadFiles(const QByteArray& ledger, const QStringList& rows
     // The engine opens a ledger that lacks a table; a restore refuses it.
     for (const QString& table : LedgerTables()) {
         files.push_back({"ledger without " + table, TShape::Bytes,
-                         MadeBytes([&table](const QString& file) { MakeLedgerWithout(file, table); }), false, false});
+                         MadeBytes([&table](const QString& file) { MakeLedgerAndRun(file, {"drop table " + table}); }),
+                         false, false, {}, "The database file has no table " + table});
     }
+    // Tables whose columns or currency checks are not the schema's.
+    const QString lacksCheck = QStringLiteral("The table Account of the database file lacks the constraint "
+                                              "check(typeof(fare)='integer')");
+    files.push_back({"ledger whose Account lost its checks", TShape::Bytes,
+                     LedgerRebuilding("Account",
+                                      "create table Account (AccountName TEXT NOT NULL DEFAULT '' COLLATE NOCASE, "
+                                      "Remark TEXT NOT NULL DEFAULT '', Fare CURRENCY NOT NULL DEFAULT 0, "
+                                      "InFare CURRENCY NOT NULL DEFAULT 0, OutFare CURRENCY)",
+                                      {QStringLiteral("insert into Account values ('坏账', '', 1.5, 'x', NULL)")}),
+                     false, false, {}, lacksCheck});
+    files.push_back({"ledger whose Account has its checks in a comment", TShape::Bytes,
+                     LedgerRebuilding("Account",
+                                      "create table Account (AccountName TEXT, Remark TEXT, "
+                                      "Fare CURRENCY /* CHECK (typeof(Fare) = 'integer') */, "
+                                      "InFare CURRENCY CHECK (typeof(InFare) = 'integer'), "
+                                      "OutFare CURRENCY CHECK (typeof(OutFare) = 'integer'))"),
+                     false, false, {}, lacksCheck});
+    files.push_back({"ledger whose BookKeep has no InDate", TShape::Bytes,
+                     LedgerRebuilding("BookKeep",
+                                      "create table BookKeep (ID INTEGER PRIMARY KEY AUTOINCREMENT, InOutType INTEGER, "
+                                      "TypeName TEXT, TitleName TEXT, Remark TEXT, "
+                                      "Fare CURRENCY CHECK (typeof(Fare) = 'integer'), OperName TEXT, AccountName TEXT)"),
+                     false, false, {}, "The table BookKeep of the database file has no column InDate"});
+    files.push_back({"ledger whose amounts are declared INTEGER", TShape::Bytes,
+                     LedgerRebuilding("BookKeep",
+                                      "create table BookKeep (ID INTEGER PRIMARY KEY AUTOINCREMENT, InOutType INTEGER, "
+                                      "TypeName TEXT, TitleName TEXT, Remark TEXT, "
+                                      "Fare INTEGER CHECK (typeof(Fare) = 'integer'), OperName TEXT, AccountName TEXT, "
+                                      "InDate DATE)"),
+                     false, false, {}, "The column BookKeep.Fare of the database file is declared \"INTEGER\", not CURRENCY"});
+    // The same checks in other letters, blanks and quotes, a comment and a column more.
+    files.push_back({"ledger whose Account is written otherwise", TShape::Bytes,
+                     LedgerRebuilding("Account",
+                                      "CREATE TABLE \"ACCOUNT\" (accountname text not null default '' collate nocase,\n"
+                                      "  remark text not null default '', -- the remark\n"
+                                      "  fare currency not null default 0 check( typeof( \"Fare\" )='integer' ),\n"
+                                      "  INFARE Currency NOT NULL DEFAULT 0 CHECK (TYPEOF(infare) = 'integer'),\n"
+                                      "  OutFare CURRENCY NOT NULL DEFAULT 0 CHECK (typeof([OutFare]) = 'integer'),\n"
+                                      "  Extra TEXT)"),
+                     true, true});
     for (const qsizetype cut : {qsizetype{16}, qsizetype{100}, qsizetype{1024}, qsizetype{4095}, qsizetype{4096},
                                 qsizetype{4097}, qsizetype{8192}, ledger.size() / 2, ledger.size() - 4096}) {
         files.push_back({QStringLiteral("ledger cut at %1 of %2").arg(cut).arg(ledger.size()), TShape::Bytes,
@@ -152,9 +207,30 @@ void Place(const TBadFile& file, const QString& at)
     case TShape::Folder:
         ASSERT_TRUE(QDir().mkdir(at));
         break;
+    case TShape::Pipe:
+        ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0);
+        break;
     case TShape::Nothing:
         break;
     }
+}
+
+// Whether `at` is still what Place put there; a pipe is never read.
+bool StandsAsPlaced(const TBadFile& file, const QString& at)
+{
+    struct stat info {};
+    const bool exists = ::lstat(QFile::encodeName(at).constData(), &info) == 0;
+    switch (file.Shape) {
+    case TShape::Bytes:
+        return exists && S_ISREG(info.st_mode) && ReadFileBytes(at) == file.Bytes;
+    case TShape::Folder:
+        return exists && S_ISDIR(info.st_mode);
+    case TShape::Pipe:
+        return exists && S_ISFIFO(info.st_mode);
+    case TShape::Nothing:
+        return !exists;
+    }
+    return false;
 }
 
 void ReportLost(int lost)
@@ -205,6 +281,9 @@ protected:
             refused = true;
             EXPECT_EQ(error.UserMessage, RestoreFailed);
             EXPECT_FALSE(error.Message().isEmpty());
+            if (!file.Reason.isEmpty()) {
+                EXPECT_TRUE(error.Message().contains(file.Reason)) << error.Message().toStdString();
+            }
         }
         EXPECT_EQ(refused, !file.RestoreTakes);
         // The program's connection reads the ledger that stands.
@@ -275,6 +354,9 @@ TEST_F(BadFilesTest, ConnectingToABadFileLeavesItAsItWas)
         } else {
             ASSERT_EQ(Ui.Messages.size(), 1u);
             EXPECT_TRUE(Ui.Messages[0].Text.startsWith(ConnectFailed));
+            if (!file.Reason.isEmpty()) {
+                EXPECT_TRUE(Ui.Messages[0].Text.contains(file.Reason)) << Ui.Messages[0].Text.toStdString();
+            }
         }
         // A Jet file is kept beside the ledger made from it; any other file stays as it was.
         const QString jetCopy = dir.File("bookkeep-jet4.mdb");
@@ -288,8 +370,7 @@ TEST_F(BadFilesTest, ConnectingToABadFileLeavesItAsItWas)
         } else {
             EXPECT_EQ(FolderEntries(dir.Path()), entries);
         }
-        const QByteArray now = ReadFileBytes(imported ? jetCopy : dir.File("bookkeep.dat"));
-        const bool kept = now == file.Bytes && (file.Shape != TShape::Folder || QFileInfo(dir.File("bookkeep.dat")).isDir());
+        const bool kept = StandsAsPlaced(file, imported ? jetCopy : dir.File("bookkeep.dat"));
         EXPECT_TRUE(kept);
         lost += !kept;
     }

@@ -1,12 +1,27 @@
+#include "FormsSupport.h"
+#include "LedgerChecks.h"
 #include "LedgerSchema.h"
 #include "Main.h"
 #include "RecordsFixture.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The desktop's own seam, whichever is installed.
+TUiSeam& DesktopUi()
+{
+    TUiSeam* const installed = SetUi(nullptr);
+    TUiSeam& desktop = Ui();
+    SetUi(installed);
+    return desktop;
+}
 
 // The main window over a ledger with one of everything.
 class MaintenanceTest : public RecordsTest {
@@ -152,6 +167,82 @@ TEST_F(MaintenanceTest, AFailingInitialisationLeavesEveryTable)
     EXPECT_THROW(Main.N4Click(), EDBException);
     EXPECT_EQ(Rows(), rows);
     EXPECT_FALSE(LogText().contains(QStringLiteral("数据初始化！")));
+}
+
+// Restoring the safety copy is the way back from an initialisation.
+TEST_F(MaintenanceTest, RestoringTheSafetyCopyUndoesAnInitialisation)
+{
+    const QStringList rows = LedgerRows(*DbAccess->Connection);
+    const std::array<QString, 3> account = AccountRow(QStringLiteral("现金"));
+    Ui.Answers = {TMsgResult::Yes};
+    Main.N4Click();
+    ASSERT_EQ(Rows(), 2);
+    const QByteArray initialised = ReadFileBytes(Dir.File("bookkeep.dat"));
+
+    OpenList();
+    Ui.Answers = {TMsgResult::Yes};
+    Ui.FileNames = {Dir.File("tmpData.bat")};
+    Main.N12Click();
+    EXPECT_EQ(Main.ActiveMDIChild(), nullptr);
+    EXPECT_EQ(LedgerRows(*DbAccess->Connection), rows);
+    EXPECT_EQ(AccountRow(QStringLiteral("现金")), account);
+    // The safety copy now holds the ledger as it was just before.
+    EXPECT_EQ(ReadFileBytes(Dir.File("tmpData.bat")), initialised);
+    EXPECT_TRUE(LogText().endsWith(QStringLiteral("：数据恢复！\r\n")));
+
+    // And back again.
+    Ui.Answers = {TMsgResult::Yes};
+    Ui.FileNames = {Dir.File("tmpData.bat")};
+    Main.N12Click();
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_EQ(LedgerRows(Dir.File("tmpData.bat")), rows);
+}
+
+// The desktop's own open dialog takes a typed name of a file that does not
+// exist; the restore of it then fails and changes nothing.
+TEST_F(MaintenanceTest, ATypedNameOfNoFileIsTakenAndItsRestoreChangesNothing)
+{
+    struct TDesktopOpenDialog : TRecordingUi {
+        TUiSeam& Desktop = DesktopUi();
+        QString OpenFileName(const TFileDialogRequest& request) override { return Desktop.OpenFileName(request); }
+    } ui;
+    ui.Answers = {TMsgResult::Yes};
+    const QString missing = Dir.File("missing.bat");
+    bool accepted = false;
+    const TOnNextModal typeName([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(missing);
+        const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QAbstractButton* open = nullptr;
+        for (QAbstractButton* button : buttons->buttons()) {
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                open = button;
+        }
+        ASSERT_NE(open, nullptr);
+        open->click();
+        accepted = !dialog->isVisible();
+        if (!accepted)
+            dialog->reject();
+    });
+    const QByteArray ledger = ReadFileBytes(Dir.File("bookkeep.dat"));
+    try {
+        Main.N12Click();
+        ADD_FAILURE() << "no restore failed";
+    } catch (const EDBException& error) {
+        EXPECT_EQ(error.UserMessage, QStringLiteral("数据库恢复失败！"));
+    }
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(Main.dlgOpen1.FileName, missing);
+    EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), ledger);
+    EXPECT_TRUE(DbAccess->Connection->Connected());
+    EXPECT_EQ(Count("select * from BookKeep"), 1);
+    EXPECT_FALSE(QFileInfo::exists(Dir.File("tmpData.bat")));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_TRUE(LogText().isEmpty());
 }
 
 }  // namespace

@@ -110,4 +110,16 @@ TEST_F(FileCopy, ReplaceFileRaisesAndLeavesTheTarget)
     EXPECT_EQ(ReadFileBytes(Target), QByteArray("old"));
 }
 
+TEST_F(FileCopy, ATemporaryIsOwnerOnlyFromItsFirstByteWhateverTheUmask)
+{
+    const TUmask mask(0);
+    const QString temporary = WriteTemporaryBeside(Target, SampleBytes());
+    EXPECT_TRUE(temporary.startsWith(Target + QStringLiteral(".tmp-"))) << temporary.toStdString();
+    EXPECT_EQ(ReadFileBytes(temporary), SampleBytes());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(temporary).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(Entries(Dir.Path()), QStringList(QFileInfo(temporary).fileName()));
+}
+
 } // namespace

@@ -134,7 +134,7 @@ TEST(JetFile, ImportsEveryRow)
         ImportJetFile(JetFixture(c.File), c.Password, target, LedgerSchemaStatements());
         EXPECT_EQ(ReadFileBytes(JetFixture(c.File)), jetBytes);
         EXPECT_EQ(Entries(dir.Path()), QStringList(QStringLiteral("bookkeep.dat")));
-        CheckDatabaseFile(target, c.Password, LedgerTables());
+        CheckDatabaseFile(target, c.Password, LedgerLayout());
 
         TADOConnection connection;
         connection.SetConnectionParams(target, c.Password);

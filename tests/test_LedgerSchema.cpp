@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using SchemaTest = LedgerTest;
@@ -62,8 +64,28 @@ TEST(LedgerTablesTest, EveryTableOfTheListIsMadeByTheSchema)
 {
     TTestDir dir;
     MakeLedger(dir.File("l.dat"));
-    EXPECT_NO_THROW(CheckDatabaseFile(dir.File("l.dat"), TestPassword, LedgerTables()));
+    EXPECT_NO_THROW(CheckDatabaseFile(dir.File("l.dat"), TestPassword, LedgerLayout()));
     EXPECT_EQ(LedgerTables().size(), 6);
+}
+
+TEST(LedgerTablesTest, TheLayoutHoldsEveryColumnWithItsTypeAndTheCurrencyChecks)
+{
+    const TDatabaseLayout& layout = LedgerLayout();
+    ASSERT_EQ(layout.size(), 6u);
+    std::map<QString, QStringList> columns;
+    std::map<QString, QStringList> checks;
+    for (const TTableLayout& table : layout) {
+        for (const TTableLayout::TColumn& column : table.Columns)
+            columns[table.Name] << column.Name + ' ' + column.Type;
+        checks[table.Name] = table.Checks;
+    }
+    EXPECT_EQ(columns["Account"], (QStringList{"AccountName TEXT", "Remark TEXT", "Fare CURRENCY", "InFare CURRENCY",
+                                               "OutFare CURRENCY"}));
+    EXPECT_EQ(columns["BookKeep"].last(), "InDate DATE");
+    EXPECT_EQ(checks["Account"], (QStringList{"check(typeof(fare)='integer')", "check(typeof(infare)='integer')",
+                                              "check(typeof(outfare)='integer')"}));
+    EXPECT_EQ(checks["BookKeep"], QStringList{"check(typeof(fare)='integer')"});
+    EXPECT_EQ(checks["Oper"], QStringList());
 }
 
 }  // namespace

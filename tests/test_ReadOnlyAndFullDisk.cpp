@@ -218,9 +218,10 @@ TEST_F(ReadOnlyFolderTest, RestoreAndInitialisationStopBeforeAnyChange)
     const QStringList rows = Rows();
     EXPECT_EQ(Failure([this] { RestoreDatabase(Elsewhere.File("good.bat")); }), RestoreFailed);
     EXPECT_TRUE(DbAccess->Connection->Connected());
+    // The chosen file is read into the folder before the safety copy is made.
     Ui.Answers = {TMsgResult::Yes};
     Ui.FileNames = {Elsewhere.File("good.bat")};
-    EXPECT_EQ(Failure([this] { Main.N12Click(); }), BackupFailed);
+    EXPECT_EQ(Failure([this] { Main.N12Click(); }), RestoreFailed);
     Ui.Answers = {TMsgResult::Yes};
     EXPECT_EQ(Failure([this] { Main.N4Click(); }), BackupFailed);
     EXPECT_EQ(Rows(), rows);
@@ -386,14 +387,15 @@ TEST_F(FullDiskTest, ARestoreThatDoesNotFitKeepsTheLedger)
     const qint64 copy = Pages(before.size());
     const struct {
         qint64 Free;
-        bool Command;      // through the menu, which first makes its safety copy
+        bool Command;      // through the menu, which also makes its safety copy
         QString Failure;
     } cases[] = {
         {0, false, RestoreFailed},
         {copy / 2, false, RestoreFailed},
-        {0, true, BackupFailed},
-        {copy / 2, true, BackupFailed},
-        {copy + 1, true, RestoreFailed},  // room for the safety copy, not for the restored file
+        // The chosen file is read in first, then the safety copy is made.
+        {0, true, RestoreFailed},
+        {copy / 2, true, RestoreFailed},
+        {copy + 1, true, BackupFailed},  // room for the restored file, not for the safety copy
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.Free << " pages free" << (c.Command ? ", menu" : ""));

@@ -1,4 +1,7 @@
 #include "CoreFixture.h"
+#include "FileCopy.h"
+#include "LedgerChecks.h"
+#include "SqliteApi.h"
 #include "UException.h"
 #include "VornDBGrid.h"
 
@@ -6,6 +9,8 @@
 #include <QFile>
 
 #include <sys/stat.h>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +260,98 @@ TEST_F(DbAccessTest, AFailedConnectionIsShownWithTheEngineMessageAndNotLogged)
         EXPECT_FALSE(Ui.Messages[0].Text.contains(TestPassword)) << test.Name;
         EXPECT_TRUE(QDir(dir.Path()).entryList({"Log*"}).isEmpty()) << test.Name;
     }
+}
+
+// Starting after a killed import, restore or backup: what such a run was
+// writing beside the ledger goes, whatever else is there stays.
+TEST_F(DbAccessTest, StartingRemovesTheTemporariesAKilledRunLeftAndNothingElse)
+{
+    DbAccess.reset();
+    const QStringList others = {"tmpData.bat",       "Log20240101.log",   "notes.tmp-abcde",     "notes.tmp-abcdefg",
+                                "notes.tmp-abc-de",  ".tmp-abcdef",       "notes.TMP-abcdef",    "notes.tmp-abcdef.bak",
+                                "notes.tmp-abcdef-wal", "bookkeep.dat-journal.tmp"};
+    for (const QString& name : others)
+        WriteNewFile(Dir.File(name), "kept");
+    ASSERT_TRUE(QDir(Dir.Path()).mkdir("folder.tmp-abcdef"));
+    WriteNewFile(Dir.File("folder.tmp-abcdef/inside"), "kept");
+    ASSERT_TRUE(QFile::link(Dir.File("notes.tmp-abcde"), Dir.File("link.tmp-abcdef")));
+    const QStringList kept = FolderEntries(Dir.Path());
+    // Names as the import, the restore and the copies make them.
+    const QString building = TemporaryNameBeside(Dir.File("bookkeep.dat"));
+    WriteNewFile(building, "left by a killed run");
+    for (const QString& stale : {TemporaryNameBeside(building), TemporaryNameBeside(Dir.File("tmpData.bat")),
+                                 TemporaryNameBeside(Dir.File("bookkeep-jet4.mdb"))}) {
+        WriteNewFile(stale, "left by a killed run");
+        WriteNewFile(stale + "-journal", "left by a killed run");
+    }
+
+    DbAccess = std::make_unique<TDbAccess>();
+    DbAccess->Connect();
+    EXPECT_TRUE(DbAccess->Connection->Connected());
+    EXPECT_EQ(FolderEntries(Dir.Path()), kept);
+    for (const QString& name : others)
+        EXPECT_EQ(ReadFileBytes(Dir.File(name)), "kept") << name.toStdString();
+    EXPECT_EQ(ReadFileBytes(Dir.File("folder.tmp-abcdef/inside")), "kept");
+}
+
+// While it lives, the engine's default file system notes the mode of each
+// file it opens, as the file stands right after the open.
+class TEngineOpens {
+public:
+    TEngineOpens()
+    {
+        static sqlite3_vfs noting;  // outlives every connection opened through it
+        Unix = sqlite3_vfs_find(nullptr);
+        noting = *Unix;
+        noting.zName = "noting";
+        noting.xOpen = [](sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+            const int rc = Unix->xOpen(Unix, name, file, flags, outFlags);
+            struct stat info {};
+            if (rc == SQLITE_OK && name && ::stat(name, &info) == 0)
+                Modes[QFile::decodeName(name)] = info.st_mode & 07777;
+            return rc;
+        };
+        EXPECT_EQ(sqlite3_vfs_register(&noting, 1), SQLITE_OK);
+    }
+    ~TEngineOpens()
+    {
+        sqlite3_vfs_register(Unix, 1);
+        Modes.clear();
+    }
+    TEngineOpens(const TEngineOpens&) = delete;
+    TEngineOpens& operator=(const TEngineOpens&) = delete;
+
+    static inline sqlite3_vfs* Unix = nullptr;
+    static inline std::map<QString, mode_t> Modes;
+};
+
+// The import at start-up and at a restore builds its ledger under a
+// temporary name; no one else may read it, nor its journal, at any time.
+TEST_F(DbAccessTest, EveryFileTheEngineOpensIsOwnerOnlyFromTheStartWhateverTheUmask)
+{
+    DbAccess.reset();
+    const TUmask mask(0);
+    const TEngineOpens opens;
+    QFile::remove(Dir.File("bookkeep.dat"));
+    WriteNewFile(Dir.File("bookkeep.dat"), JetFixtureBytes("ledger-pw.mdb"));
+    DbAccess = std::make_unique<TDbAccess>();
+    DbAccess->Connect();
+    ASSERT_TRUE(DbAccess->Connection->Connected());
+    RestoreDatabase(JetFixture("ledger.mdb"));
+    DbAccess.reset();
+
+    int temporaries = 0;
+    int journals = 0;
+    for (const auto& [name, mode] : opens.Modes) {
+        if (!name.startsWith(Dir.Path()))
+            continue;
+        EXPECT_EQ(mode, 0600u) << name.toStdString();
+        temporaries += name.contains(".tmp-");
+        journals += name.endsWith("-journal");
+    }
+    EXPECT_GE(temporaries, 2);
+    EXPECT_GE(journals, 2);
+    EXPECT_TRUE(FolderEntries(Dir.Path()).filter(".tmp-").isEmpty());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +110,24 @@ TEST_F(PublicTest, AnUnwritableLogLosesTheEntrySilently)
     ShowErrorDetail(QStringLiteral("数据库操作失败！"), QStringLiteral("x"), QStringLiteral("delete from A"));
     EXPECT_EQ(Ui.Messages.size(), 1u);
     EXPECT_TRUE(QDir(Dir.Path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The log tells what was done to the ledger: for its owner alone, like the
+// ledger, also a day's log that an older run made for all to read.
+TEST_F(PublicTest, TheLogIsOwnerOnlyWhateverTheUmask)
+{
+    const TUmask mask(0);
+    const auto mode = [this] {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(TodaysLog()).constData(), &info), 0);
+        return info.st_mode & 07777;
+    };
+    WriteLog(QStringLiteral("数据恢复！"));
+    EXPECT_EQ(mode(), 0600u);
+    ASSERT_EQ(::chmod(QFile::encodeName(TodaysLog()).constData(), 0666), 0);
+    WriteLog(QStringLiteral("数据初始化！"));
+    EXPECT_EQ(mode(), 0600u);
+    EXPECT_EQ(QString::fromUtf8(ReadFileBytes(TodaysLog())).count("\r\n"), 2);
 }
 
 }  // namespace
