@@ -208,7 +208,8 @@ void Place(const TBadFile& file, const QString& at)
         ASSERT_TRUE(QDir().mkdir(at));
         break;
     case TShape::Pipe:
-        ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0);
+        // Read-only: the engine's read-write open fails, and a read-only one blocks.
+        ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0400), 0);
         break;
     case TShape::Nothing:
         break;

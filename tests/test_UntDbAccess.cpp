@@ -267,9 +267,10 @@ TEST_F(DbAccessTest, AFailedConnectionIsShownWithTheEngineMessageAndNotLogged)
 TEST_F(DbAccessTest, StartingRemovesTheTemporariesAKilledRunLeftAndNothingElse)
 {
     DbAccess.reset();
-    const QStringList others = {"tmpData.bat",       "Log20240101.log",   "notes.tmp-abcde",     "notes.tmp-abcdefg",
-                                "notes.tmp-abc-de",  ".tmp-abcdef",       "notes.TMP-abcdef",    "notes.tmp-abcdef.bak",
-                                "notes.tmp-abcdef-wal", "bookkeep.dat-journal.tmp"};
+    const QStringList others = {"tmpData.bat",      "Log20240101.log",      "notes.tmp-abcde",
+                                "notes.tmp-abcdefg", "notes.tmp-abc-de",     ".tmp-abcdef",
+                                "notes.TMP-abcdef",  "notes.tmp-abcdef.bak", "notes.tmp-abcdef-wal",
+                                "bookkeep.dat-journal.tmp"};
     for (const QString& name : others)
         WriteNewFile(Dir.File(name), "kept");
     ASSERT_TRUE(QDir(Dir.Path()).mkdir("folder.tmp-abcdef"));
