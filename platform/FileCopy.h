@@ -22,9 +22,9 @@ QString TemporaryNameBeside(const QString& target);
 // name; the caller removes it. Raises EInOutError naming the target.
 QString WriteTemporaryBeside(const QString& target, const QByteArray& bytes);
 
-// Removes what a killed program left in `folder`: the files of ours that
-// TemporaryNameBeside named, and their journals. Nothing else is touched;
-// a file that cannot be removed stays.
+// Removes what a killed program left in `folder`: the regular files named
+// as TemporaryNameBeside names them, and their journals. Nothing else is
+// touched; a file that cannot be removed stays.
 void RemoveStaleTemporaries(const QString& folder);
 
 // Raises EInOutError when `fileName` is a device, a pipe, a socket or a
