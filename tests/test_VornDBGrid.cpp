@@ -14,8 +14,8 @@
 #include <QTest>
 
 #include <memory>
-#include <utility>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 // Readable failures.
@@ -566,8 +566,10 @@ INSTANTIATE_TEST_SUITE_P(Records, AutoSizeSampleTest,
 TEST_F(AutoSizeTest, AFittedColumnShowsItsValueWhole)
 {
     const QStringList values = {
-        "2026-12-29",        "2026-12-29 10:22:33", "12345.67",  "-250.5", "招商银行储蓄卡", "十二月份工资及年终奖金发放",
-        "工资卡，每月十五号发工资 Payroll account", "December salary", "iiiiilllll", "WWWWWmmmm",
+        "2026-12-29",     "2026-12-29 10:22:33", "12345.67",
+        "-250.5",         "招商银行储蓄卡",      "十二月份工资及年终奖金发放",
+        "December salary", "工资卡，每月十五号发工资 Payroll account", "iiiiilllll",
+        "WWWWWmmmm",
     };
     QStringList columns;
     TRow row;
@@ -598,12 +600,11 @@ TEST_F(AutoSizeTest, AFittedColumnShowsItsValueWhole)
         const QImage wide = Grid.viewport()->grab().toImage();
         for (int column = 0; column < Grid.ColumnCount(); ++column) {
             SCOPED_TRACE(values[column].toStdString());
+            // The cell up to the line at its right.
             const QRect cell = cells[column];
             const QRect wideCell = CellRect(Grid, 1, column);
-            // The cell up to the line at its right.
-            const QRect inside(cell.topLeft(), QSize(cell.width() - 1, cell.height()));
-            EXPECT_EQ(fitted.copy(inside), wide.copy(inside.translated(wideCell.left() - cell.left(), 0)));
-            const QRect beyond(wideCell.left() + cell.width() - 1, wideCell.top(), 100, wideCell.height());
+            EXPECT_EQ(fitted.copy(cell), wide.copy(cell.translated(wideCell.left() - cell.left(), 0)));
+            const QRect beyond(wideCell.left() + cell.width(), wideCell.top(), 100, wideCell.height());
             EXPECT_EQ(InkedLines(wide, beyond, wide.pixelColor(wideCell.right() - 1, wideCell.top())),
                       std::pair(-1, -1));
         }
