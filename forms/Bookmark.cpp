@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -75,11 +76,26 @@ void TFormBookmark::FormShow()
     QString text;
     BookmarkObj->LoadText(text);
     EdtNote->setPlainText(text);
+    FLoadedText = text;
+    FShownText = EdtNote->document()->toRawText();
+}
+
+// The loaded memo itself while the note still holds it; else the note's
+// text, every character as it stands, with the memo's own line break.
+QString TFormBookmark::NoteText() const
+{
+    QString text = EdtNote->document()->toRawText();
+    if (text == FShownText)
+        return FLoadedText;
+    const QString lineBreak = MemoLineBreak(FLoadedText);
+    for (const QChar separator : {QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator)})
+        text.replace(separator, lineBreak);
+    return text;
 }
 
 void TFormBookmark::btnOKClick()
 {
-    BookmarkObj->SaveText(EdtNote->toPlainText());
+    BookmarkObj->SaveText(NoteText());
     ShowInfo(QStringLiteral("保存成功!"));
     accept();
 }
@@ -107,12 +123,26 @@ void TFormBookmark::btn2Click()
     ShowInfo(QStringLiteral("查找结束！"));
 }
 
-QString NoteTimeStamp(const QDateTime& moment)
+namespace {
+
+// `format` without its time-zone fields: each run of t outside quotes, with
+// the brackets around it and the blanks before it.
+QString WithoutTimeZone(const QString& format)
 {
-    const QLocale locale = QLocale::system();
+    static const QRegularExpression zone(QStringLiteral("\\s*[(\\[]?t+[)\\]]?"));
+    QStringList parts = format.split(u'\'');
+    for (qsizetype i = 0; i < parts.size(); i += 2)
+        parts[i].remove(zone);
+    return parts.join(u'\'').trimmed();
+}
+
+}  // namespace
+
+QString NoteTimeStamp(const QDateTime& moment, const QLocale& locale)
+{
     QString stamp = locale.toString(moment.date(), QLocale::ShortFormat);
     if (moment.time() != QTime(0, 0))
-        stamp += u' ' + locale.toString(moment.time(), QLocale::LongFormat);
+        stamp += u' ' + locale.toString(moment.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
     return stamp;
 }
 

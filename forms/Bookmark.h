@@ -3,6 +3,7 @@
 #include "BaseDlg.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 class QLabel;
@@ -33,11 +34,16 @@ protected:
 private:
     void createControls();
     void createSearchPanel();
+    QString NoteText() const;
+
+    // The memo as loaded, and as the note holds it right after loading.
+    QString FLoadedText;
+    QString FShownText;
 };
 
-// The locale's short date, a blank and its long time; the date alone at
-// midnight.
-QString NoteTimeStamp(const QDateTime& moment);
+// The locale's short date, a blank and its long time without the time
+// zone; the date alone at midnight.
+QString NoteTimeStamp(const QDateTime& moment, const QLocale& locale = QLocale::system());
 
 // Shows the memo modally.
 void ShowFormBookmark();

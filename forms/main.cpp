@@ -2,6 +2,7 @@
 #include "Ledgora.h"
 
 #include <QIcon>
+#include <QLocale>
 
 namespace {
 
@@ -19,6 +20,7 @@ QIcon ProgramIcon()
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
+    app.LoadPlatformTranslations(QLocale::system());
     TApplication::setWindowIcon(ProgramIcon());
     InitializeUnits();
     const int exitCode = RunLedgora();

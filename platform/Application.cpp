@@ -1,5 +1,9 @@
 #include "Application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace {
 
 TApplication::ExceptionEvent OnException;
@@ -8,6 +12,23 @@ QWidget* TheMainForm = nullptr;
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::LoadPlatformTranslations(const QLocale& locale)
+{
+    FPlatformTranslator.reset();  // which takes it out of the application
+    // The "qt" catalogue gathers Qt's modules; older languages have it alone.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QString& catalogue : {QStringLiteral("qt"), QStringLiteral("qtbase")}) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(locale, catalogue, QStringLiteral("_"), folder)) {
+            installTranslator(translator.get());
+            FPlatformTranslator = std::move(translator);
+            return;
+        }
+    }
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

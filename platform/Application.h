@@ -5,12 +5,22 @@
 #include <QApplication>
 
 #include <functional>
+#include <memory>
+
+class QLocale;
+class QTranslator;
 
 // The application object. Every exception that escapes an event handler
 // goes to the exception event; the event loop goes on.
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    // Qt's own texts (standard buttons, file dialogs, date pickers) in the
+    // language of `locale`, in place of those loaded before; none when Qt
+    // has no translation for it.
+    void LoadPlatformTranslations(const QLocale& locale);
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -25,4 +35,7 @@ public:
 
     // Asks the application to end; the message loop returns at once.
     static void Terminate();
+
+private:
+    std::unique_ptr<QTranslator> FPlatformTranslator;
 };

@@ -3,6 +3,7 @@
 #include "DataSource.h"
 
 #include <QAbstractTableModel>
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -10,6 +11,14 @@
 #include <algorithm>
 
 namespace {
+
+// Between a cell's left edge and its text, and between its text and the
+// line at its right: the room that a column fitted to its values allows
+// (the line is one pixel; the pixel left over takes up the rounding of the
+// text's width). A row is one line of text with the same room above and
+// below, and its line.
+constexpr int TextInset = 2;
+constexpr int GridLine = 1;
 
 int Sign(int value)
 {
@@ -157,6 +166,7 @@ TDBGrid::TDBGrid(QWidget* parent)
     // over them.
     setShowGrid(true);
     setGridStyle(Qt::NoPen);
+    FitRowHeight();
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { TitleClick(column); });
 }
 
@@ -220,12 +230,26 @@ void TDBGrid::DefaultDrawColumnCell(TGridCanvas& canvas, const QRect& rect, int 
 {
     const QRect cell = rect.adjusted(0, 0, -1, -1);
     canvas.Painter->fillRect(cell, canvas.Brush);
-    const QRect textRect = cell.adjusted(2, 2, 0, 0);
+    const QRect textRect = cell.adjusted(TextInset, 0, 0, 0);
     const QString text = QFontMetrics(canvas.Font).elidedText(FModel->CellText(recNo - 1, dataCol), Qt::ElideRight,
                                                               textRect.width());
     canvas.Painter->setFont(canvas.Font);
     canvas.Painter->setPen(canvas.FontColor);
-    canvas.Painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    canvas.Painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+void TDBGrid::FitRowHeight()
+{
+    const int height = fontMetrics().height() + 2 * TextInset + GridLine;
+    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+void TDBGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitRowHeight();
 }
 
 void TDBGrid::PaintCell(QPainter* painter, const QRect& cellRect, int row, int column, TGridDrawState state)

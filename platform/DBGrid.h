@@ -40,7 +40,8 @@ struct TGridCanvas {
 // A data-aware, read-only, row-selecting grid over a data source: one
 // column per field of the data set, in field order, built anew each time
 // the data set opens; its current row follows the data set's current
-// record and a click on a row moves the data set there.
+// record and a click on a row moves the data set there. A row is one line
+// of text high.
 class TDBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -71,14 +72,18 @@ public:
     std::function<void(TGridCanvas& canvas, const QRect& rect, int dataCol, int recNo, TGridDrawState state)>
         OnDrawColumnCell;
     // Fills the cell inside the grid lines with the canvas brush and writes
-    // the field's text two pixels in from the left and two down.
+    // the field's text two pixels in from the left, centred between the
+    // cell's top and bottom.
     void DefaultDrawColumnCell(TGridCanvas& canvas, const QRect& rect, int dataCol, int recNo) const;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class TDBGridDelegate;
+    // Rows one line of text high, with the room around it, in the grid's font.
+    void FitRowHeight();
     void PaintCell(QPainter* painter, const QRect& cellRect, int row, int column, TGridDrawState state);
     QColor GridLineColor() const;
     void DataChanged(TDataEvent event);

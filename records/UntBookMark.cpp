@@ -21,6 +21,15 @@ void TBookmark::SaveText(const QString& Text)
     ExecSQL(TStatementBatch{statement});
 }
 
+QString MemoLineBreak(const QString& Text)
+{
+    for (qsizetype i = 0; i < Text.size() && Text[i] != u'\n'; ++i) {
+        if (Text[i] == u'\r')
+            return i + 1 < Text.size() && Text[i + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+    }
+    return QStringLiteral("\n");
+}
+
 void UntBookMarkInitialization()
 {
     BookmarkObj = std::make_unique<TBookmark>();

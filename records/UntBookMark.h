@@ -13,6 +13,10 @@ public:
     void SaveText(const QString& Text);
 };
 
+// The line break that `Text` uses: its first one (CR LF, LF or a lone CR);
+// LF when it has none.
+QString MemoLineBreak(const QString& Text);
+
 extern std::unique_ptr<TBookmark> BookmarkObj;
 
 void UntBookMarkInitialization();

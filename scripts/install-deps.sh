@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev
+  qt6-base-dev qt6-translations-l10n
   libsqlcipher-dev sqlcipher
   libxlsxwriter-dev
   libjpeg62-turbo-dev

@@ -194,10 +194,11 @@ TEST_F(AccountFormsTest, ANegativeOpeningBalanceIsTypedWithALeadingMinusAndSumme
     form.show();
     const TOnDialog<TFormAddAccount> dialog([](TFormAddAccount& add) {
         Type(add.edtID, QStringLiteral("信用卡"));
-        // Tabbing into the amount selects its "0", which the typing replaces.
         QTest::keyClick(add.edtID, Qt::Key_Tab);
         ASSERT_EQ(add.focusWidget(), add.edtFare);
-        Type(add.edtFare, QStringLiteral("-250.5"));
+        // Its "0" selected, as tabbing in leaves it in an active window, and
+        // replaced by the typing.
+        Retype(add.edtFare, QStringLiteral("-250.5"));
         EXPECT_EQ(add.edtFare->text(), QStringLiteral("-250.5"));
         Click(add.btnOK);
     });

@@ -103,6 +103,77 @@ TEST_F(BookmarkFormTest, OpensWithTheMemoAndSavesItsPlainText)
     EXPECT_EQ(Count("select * from Bookmark"), 1);
 }
 
+// Saves the memo with the caret at its end, after `edit`.
+void SaveAfter(TFormBookmark& form, const std::function<void(QTextEdit*)>& edit)
+{
+    form.EdtNote->setFocus();
+    const int end = form.EdtNote->document()->characterCount() - 1;
+    SelectNote(form.EdtNote, end, end);
+    edit(form.EdtNote);
+    QTest::mouseClick(form.btnOK, Qt::LeftButton);
+}
+
+TEST_F(BookmarkFormTest, AMemoSavedWithoutAnEditIsStoredAsItWas)
+{
+    const struct {
+        const char* name;
+        QString memo;
+    } cases[] = {
+        {"CR LF", QStringLiteral("买菜\r\n交电费\r\n")},
+        {"LF", QStringLiteral("买菜\n交电费")},
+        {"a lone CR", QStringLiteral("买菜\r交电费")},
+        {"mixed line breaks", QStringLiteral("一\r\n二\n三\r四")},
+        {"tabs, no-break spaces and trailing blanks", QStringLiteral("名称\t金额\u00a0元  \r\n\t \u00a0\r\n  ")},
+        {"a line separator", QStringLiteral("一\u2028二")},
+        {"empty lines alone", QStringLiteral("\r\n\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BookmarkObj->SaveText(c.memo);
+        EXPECT_EQ(Run([](TFormBookmark& form) { SaveAfter(form, [](QTextEdit*) {}); }), QDialog::Accepted);
+        EXPECT_EQ(Memo(), c.memo);
+    }
+}
+
+// An edited memo keeps its no-break spaces, tabs and blanks, and every line
+// break, old or new, takes the style of the memo's first one.
+TEST_F(BookmarkFormTest, AnEditedMemoKeepsItsCharactersAndItsLineBreaks)
+{
+    const auto newLine = [](QTextEdit* note) {
+        QTest::keyClick(note, Qt::Key_Return);
+        TypeText(note, QStringLiteral("三"));
+    };
+    const struct {
+        const char* name;
+        QString memo;
+        std::function<void(QTextEdit*)> edit;
+        QString saved;
+    } cases[] = {
+        {"CR LF", QStringLiteral("一\r\n二"), newLine, QStringLiteral("一\r\n二\r\n三")},
+        {"LF", QStringLiteral("一\n二"), newLine, QStringLiteral("一\n二\n三")},
+        {"a lone CR", QStringLiteral("一\r二"), newLine, QStringLiteral("一\r二\r三")},
+        {"mixed: the first one counts", QStringLiteral("一\r\n二\n"), newLine, QStringLiteral("一\r\n二\r\n\r\n三")},
+        {"a new memo", QString(), newLine, QStringLiteral("\n三")},
+        {"a soft line break", QStringLiteral("一\r\n二"),
+         [](QTextEdit* note) { QTest::keyClick(note, Qt::Key_Return, Qt::ShiftModifier); },
+         QStringLiteral("一\r\n二\r\n")},
+        {"no-break spaces, tabs and blanks", QStringLiteral("a\u00a0b\tc  \r\nd "),
+         [](QTextEdit* note) { TypeText(note, QStringLiteral("e")); }, QStringLiteral("a\u00a0b\tc  \r\nd e")},
+        {"an edit undone", QStringLiteral("一\r二\n"),
+         [](QTextEdit* note) {
+             TypeText(note, QStringLiteral("x"));
+             QTest::keyClick(note, Qt::Key_Backspace);
+         },
+         QStringLiteral("一\r二\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BookmarkObj->SaveText(c.memo);
+        EXPECT_EQ(Run([&c](TFormBookmark& form) { SaveAfter(form, c.edit); }), QDialog::Accepted);
+        EXPECT_EQ(Memo(), c.saved);
+    }
+}
+
 TEST_F(BookmarkFormTest, EnterInTheSearchBoxSavesAndCloses)
 {
     EXPECT_EQ(Run([](TFormBookmark& form) {
@@ -235,6 +306,7 @@ TEST_F(BookmarkFormTest, InsertTimeReplacesTheSelectionOrGoesInAtTheCaret)
             const QString text = form.EdtNote->toPlainText();
             const QString stamp = text.mid(c.head.size(), text.size() - c.head.size() - c.tail.size());
             EXPECT_TRUE(stamp == before || stamp == after) << stamp.toStdString();
+            EXPECT_FALSE(stamp.contains(QDateTime::currentDateTime().timeZoneAbbreviation())) << stamp.toStdString();
             EXPECT_EQ(text, c.head + stamp + c.tail);
             const int end = int(c.head.size() + stamp.size());
             EXPECT_EQ(Selection(form.EdtNote), (TSelection{end, end}));
@@ -242,14 +314,42 @@ TEST_F(BookmarkFormTest, InsertTimeReplacesTheSelectionOrGoesInAtTheCaret)
     }
 }
 
+// The locale's long time format, less its time zone, wherever the locale
+// puts it.
+TEST(NoteTimeStampTest, TheLocalesShortDateAndLongTimeWithoutTheTimeZone)
+{
+    const struct {
+        const char* locale;
+        QString stamp;
+    } cases[] = {
+        {"C", "15 Mar 2024 12:30:05"},
+        {"zh_CN", "2024/3/15 12:30:05"},
+        {"en_US", "3/15/24 12:30:05 PM"},
+        {"es_ES", "15/3/24 12:30:05"},
+        {"bg_BG", QStringLiteral("15.03.24 г. 12:30:05 ч.")},
+    };
+    const QDateTime moment(QDate(2024, 3, 15), QTime(12, 30, 5));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(NoteTimeStamp(moment, QLocale(c.locale)), c.stamp);
+    }
+}
+
 TEST(NoteTimeStampTest, TheTimeIsLeftOutOnlyAtMidnight)
 {
-    const QLocale locale = QLocale::system();
+    const QLocale locale(QLocale::Chinese, QLocale::China);
     const QDate day(2024, 3, 15);
-    const QString date = locale.toString(day, QLocale::ShortFormat);
-    EXPECT_EQ(NoteTimeStamp(QDateTime(day, QTime(0, 0))), date);
-    for (const QTime time : {QTime(0, 0, 0, 1), QTime(0, 0, 1), QTime(12, 30), QTime(23, 59, 59)})
-        EXPECT_EQ(NoteTimeStamp(QDateTime(day, time)), date + u' ' + locale.toString(time, QLocale::LongFormat));
+    EXPECT_EQ(NoteTimeStamp(QDateTime(day, QTime(0, 0)), locale), "2024/3/15");
+    const struct {
+        QTime time;
+        QString stamp;
+    } cases[] = {
+        {QTime(0, 0, 0, 1), "2024/3/15 00:00:00"},
+        {QTime(0, 0, 1), "2024/3/15 00:00:01"},
+        {QTime(23, 59, 59), "2024/3/15 23:59:59"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NoteTimeStamp(QDateTime(day, c.time), locale), c.stamp);
 }
 
 }  // namespace

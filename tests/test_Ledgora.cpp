@@ -5,14 +5,23 @@
 #include "Login.h"
 #include "Main.h"
 #include "RecordsFixture.h"
+#include "UiSeam.h"
+#include "UntPublic.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -116,6 +125,49 @@ TEST_F(StartupTest, WithNoOperatorEveryLoginFails)
     EXPECT_EQ(login.exec(), QDialog::Rejected);
     ASSERT_EQ(Ui.Messages.size(), 1u);
     EXPECT_EQ(Ui.Messages[0].Text, QStringLiteral("用户名或密码错误!"));
+}
+
+// Qt's own texts for a Chinese desktop, loaded as the start-up loads them
+// for the system's locale; the desktop's own boxes and dialogs show them.
+class PlatformTranslationsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"))
+            GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+        App().LoadPlatformTranslations(QLocale(QLocale::Chinese, QLocale::China));
+    }
+
+    void TearDown() override { App().LoadPlatformTranslations(QLocale::c()); }
+
+    static TApplication& App() { return *static_cast<TApplication*>(QCoreApplication::instance()); }
+};
+
+// The button texts of the dialog that `show` brings up; the dialog is then
+// closed.
+QStringList ButtonTexts(const std::function<void()>& show)
+{
+    QStringList texts;
+    const TOnNextModal inside([&texts](QWidget* modal) {
+        for (const QAbstractButton* button : modal->findChild<QDialogButtonBox*>()->buttons())
+            texts << button->text();
+        modal->close();
+    });
+    show();
+    return texts;
+}
+
+TEST_F(PlatformTranslationsTest, TheBoxesAndTheFileDialogsSpeakTheDesktopsLanguage)
+{
+    bool answer = true;
+    EXPECT_EQ(ButtonTexts([&answer] { answer = AskConfirm(QStringLiteral("确定吗？")); }),
+              (QStringList{"是(&Y)", "否(&N)"}));
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(ButtonTexts([] { ShowInfo(QStringLiteral("好了")); }), QStringList{"确定"});
+    TFileDialog save(TFileDialog::Kind::Save, QStringLiteral("Excel文件|*.xls"));
+    EXPECT_EQ(ButtonTexts([&save] { EXPECT_FALSE(save.Execute()); }), (QStringList{"保存(&S)", "取消"}));
+    TFileDialog open(TFileDialog::Kind::Open, QStringLiteral("备份文件|*.bak"));
+    EXPECT_EQ(ButtonTexts([&open] { EXPECT_FALSE(open.Execute()); }), (QStringList{"打开(&O)", "取消"}));
 }
 
 }  // namespace

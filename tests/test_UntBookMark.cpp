@@ -32,4 +32,23 @@ TEST_F(BookmarkTest, SeveralRowsAllTakeTheSavedText)
     EXPECT_EQ(Count("select * from Bookmark where Remark = 'both'"), 2);
 }
 
+TEST(MemoLineBreakTest, TheFirstLineBreakOfTheTextCounts)
+{
+    const struct {
+        QString text;
+        QString lineBreak;
+    } cases[] = {
+        {"", "\n"},
+        {"one line", "\n"},
+        {"a\r\nb\nc", "\r\n"},
+        {"a\nb\r\nc", "\n"},
+        {"a\rb\r\n", "\r"},
+        {"a\r", "\r"},
+        {"\r\n", "\r\n"},
+        {"\n\r\n", "\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MemoLineBreak(c.text), c.lineBreak) << c.text.toStdString();
+}
+
 }  // namespace

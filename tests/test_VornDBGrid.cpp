@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 // Readable failures.
@@ -292,6 +293,47 @@ TEST_F(DBGridTest, TheDefaultDrawingWritesTheTextTwoPixelsInAndClipsIt)
     EXPECT_EQ(image.pixelColor(written.right() + 1, written.bottom() + 1), line);
 }
 
+// The first and last lines of `area` in `image` that hold any colour but
+// `base`; {-1, -1} for none.
+std::pair<int, int> InkedLines(const QImage& image, const QRect& area, const QColor& base)
+{
+    std::pair<int, int> lines{-1, -1};
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixelColor(x, y) != base) {
+                lines = {lines.first < 0 ? y : lines.first, y};
+                break;
+            }
+        }
+    }
+    return lines;
+}
+
+// As in a list view: one line of the grid's font, two pixels above and
+// below it, and the line between rows.
+TEST_F(DBGridTest, ARowIsOneLineOfTextHighWithTheTextCentred)
+{
+    Open(Table("Name text", {{QStringLiteral("x")}, {QStringLiteral("国Wgÿ")}}));
+    for (const int pixels : {11, 13, 20, 9}) {
+        SCOPED_TRACE(pixels);
+        QFont font = Grid.font();
+        font.setPixelSize(pixels);
+        Grid.setFont(font);
+        EXPECT_EQ(Grid.rowHeight(0), QFontMetrics(font).height() + 5);
+        EXPECT_EQ(Grid.rowHeight(1), QFontMetrics(font).height() + 5);
+    }
+    const QColor base = Grid.palette().color(QPalette::Base);
+    const auto inked = [&] {
+        const QRect cell = CellRect(Grid, 1, 0);
+        const auto [top, bottom] = InkedLines(Grid.viewport()->grab().toImage(), cell, base);
+        return std::pair{top - cell.top(), cell.bottom() - bottom};
+    };
+    const auto [above, below] = inked();
+    EXPECT_GE(above, 2);
+    Grid.setRowHeight(1, Grid.rowHeight(1) + 20);
+    EXPECT_EQ(inked(), std::pair(above + 10, below + 10));
+}
+
 // The colour at the top of a cell's inside, where no text reaches, and on
 // its right and bottom edges.
 struct TCellColors {
@@ -517,6 +559,57 @@ TEST_P(AutoSizeSampleTest, OnlyTheFirstFiftyRecordsWidenAColumn)
 INSTANTIATE_TEST_SUITE_P(Records, AutoSizeSampleTest,
                          testing::Values(TWideValueCase{0, false}, TWideValueCase{1, true}, TWideValueCase{50, true},
                                          TWideValueCase{51, false}));
+
+// Whatever the font, a column fitted to its value shows that value whole
+// and ends it before the line at the column's right: the cell looks as it
+// does in a column a hundred pixels wider.
+TEST_F(AutoSizeTest, AFittedColumnShowsItsValueWhole)
+{
+    const QStringList values = {
+        "2026-12-29",     "2026-12-29 10:22:33", "12345.67",
+        "-250.5",         "招商银行储蓄卡",      "十二月份工资及年终奖金发放",
+        "December salary", "工资卡，每月十五号发工资 Payroll account", "iiiiilllll",
+        "WWWWWmmmm",
+    };
+    QStringList columns;
+    TRow row;
+    for (const QString& value : values) {
+        columns << QStringLiteral("C%1 text").arg(columns.size());
+        row.push_back(value);
+    }
+    // The second row, which is not the current one, holds the values.
+    Open(Table(columns.join(", "), {TRow(values.size(), QStringLiteral("")), row}),
+         QStringLiteral("select * from T"));
+    for (int column = 0; column < Grid.ColumnCount(); ++column)
+        Grid.SetColumnTitle(column, QString());
+    Grid.resize(4000, 200);
+    for (const int pixels : {10, 11, 12, 13, 14, 15, 16, 17, 19, 22, 25}) {
+        SCOPED_TRACE(pixels);
+        QFont font = Grid.font();
+        font.setPixelSize(pixels);
+        Grid.setFont(font);
+        AutoSizeColumns(&Grid);
+        const QImage fitted = Grid.viewport()->grab().toImage();
+        std::vector<QRect> cells;
+        for (int column = 0; column < Grid.ColumnCount(); ++column) {
+            EXPECT_EQ(Grid.columnWidth(column), TextWidth(values[column]) + 4);
+            cells.push_back(CellRect(Grid, 1, column));
+        }
+        for (int column = 0; column < Grid.ColumnCount(); ++column)
+            Grid.setColumnWidth(column, Grid.columnWidth(column) + 100);
+        const QImage wide = Grid.viewport()->grab().toImage();
+        for (int column = 0; column < Grid.ColumnCount(); ++column) {
+            SCOPED_TRACE(values[column].toStdString());
+            // The cell up to the line at its right.
+            const QRect cell = cells[column];
+            const QRect wideCell = CellRect(Grid, 1, column);
+            EXPECT_EQ(fitted.copy(cell), wide.copy(cell.translated(wideCell.left() - cell.left(), 0)));
+            const QRect beyond(wideCell.left() + cell.width(), wideCell.top(), 100, wideCell.height());
+            EXPECT_EQ(InkedLines(wide, beyond, wide.pixelColor(wideCell.right() - 1, wideCell.top())),
+                      std::pair(-1, -1));
+        }
+    }
+}
 
 TEST_F(AutoSizeTest, TheDataSetComesBackToItsRecordWithoutMovingTheGrid)
 {
