@@ -1,9 +1,9 @@
 #include "UntOper.h"
 
 #include "Exceptions.h"
+#include "PasswordHash.h"
+#include "UException.h"
 #include "UntDbAccess.h"
-
-#include <sodium.h>
 
 std::unique_ptr<TOper> OperObj;
 
@@ -11,43 +11,27 @@ namespace {
 
 const QString NameTaken = QStringLiteral("该用户名已经存在！");
 
-void InitSodium()
+// Replaces the plain password `plain` of the operator `name` with its
+// stored form. A ledger that cannot be written (a read-only folder) keeps
+// the plain value until a later login; the login itself still holds.
+void HashPlainPassword(const QString& name, const QString& plain)
 {
-    static const int ready = sodium_init();
-    if (ready < 0)
-        throw Exception(QStringLiteral("The password library cannot start"));
-}
-
-bool IsStoredForm(const QString& stored)
-{
-    return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX));
+    const TStatement update("update Oper set OperPass = ? where OperName = ? and OperPass = ?",
+                            {PasswordStoredForm(plain), name, plain});
+    try {
+        ExecSQL(TStatementBatch{update});
+    } catch (const EDBException&) {
+    }
 }
 
 }  // namespace
-
-QString PasswordStoredForm(const QString& Pass)
-{
-    InitSodium();
-    const QByteArray secret = Pass.toUtf8();
-    char stored[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(stored, secret.constData(), static_cast<unsigned long long>(secret.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw Exception(QStringLiteral("Not enough memory to protect the password"));
-    return QString::fromLatin1(stored);
-}
 
 bool MatchPassword(const QString& Pass, const QString& Stored)
 {
     if (Stored.isEmpty())
         return Pass.isEmpty();
-    if (IsStoredForm(Stored)) {
-        InitSodium();
-        const QByteArray secret = Pass.toUtf8();
-        const QByteArray stored = Stored.toLatin1();
-        return crypto_pwhash_str_verify(stored.constData(), secret.constData(),
-                                        static_cast<unsigned long long>(secret.size()))
-               == 0;
-    }
+    if (IsPasswordStoredForm(Stored))
+        return FitsPasswordStoredForm(Pass, Stored);
     return Pass == Stored;
 }
 
@@ -106,8 +90,13 @@ bool TOper::CheckLogin(const QString& Name, const QString& Pass)
         SQL = QStringLiteral("select OperPass from Oper where OperName = ?");
         DbAccess->OpenQuery(TStatement(SQL, {Name}));
         TADODataSet& query = *DbAccess->Query;
-        for (query.First(); !success && !query.Eof(); query.Next())
-            success = MatchPassword(Pass, query.Fields(0).AsString());
+        QString fitted;
+        for (query.First(); !success && !query.Eof(); query.Next()) {
+            fitted = query.Fields(0).AsString();
+            success = MatchPassword(Pass, fitted);
+        }
+        if (success && !IsPasswordStoredForm(fitted))
+            HashPlainPassword(Name, fitted);
     }
     if (!success)
         return false;

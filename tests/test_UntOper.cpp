@@ -1,6 +1,9 @@
+#include "PasswordHash.h"
 #include "RecordsFixture.h"
+#include "SqliteApi.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,28 @@ void AddOper(const QString& name)
 {
     OperObj->OperName = name;
     OperObj->Add();
+}
+
+// The first field of every row of `sql` on the ledger `fileName`, through a
+// connection of the engine alone, as the sqlcipher command line opens it.
+QStringList BareRows(const QString& fileName, const char* sql)
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const SqliteDbPtr db(raw);
+    if (rc != SQLITE_OK)
+        RaiseSqliteError(raw);
+    const QByteArray key = TestPassword.toUtf8();
+    sqlite3_key(raw, key.constData(), static_cast<int>(key.size()));
+    ExecSqliteText(raw, "PRAGMA cipher_page_size=4096");
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        RaiseSqliteError(raw);
+    const SqliteStmtPtr query(stmt);
+    QStringList rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    return rows;
 }
 
 TEST_F(OperTest, AddRefusesATakenNameAndStoresNoPassword)
@@ -93,6 +118,46 @@ TEST_F(OperTest, RenamingTheLoggedInOperatorFollowsIntoThePasswordChange)
     OperObj->ChangePassword("new");
     EXPECT_TRUE(OperObj->CheckLogin(QStringLiteral("爸爸"), "new"));
     EXPECT_FALSE(OperObj->CheckLogin(QStringLiteral("半边天"), "new"));
+}
+
+TEST_F(OperTest, APlainPasswordOfAnOlderLedgerIsStoredHashedAtTheFirstLogin)
+{
+    ExecSQL(TStatementBatch{TStatement("insert into Oper(OperName, OperPass) values ('old', 'abc123')"),
+                            TStatement("insert into Oper(OperName, OperPass) values ('other', 'abc123')")});
+    EXPECT_FALSE(OperObj->CheckLogin("old", "ABC123"));
+    EXPECT_EQ(Count("select * from Oper where OperPass = 'abc123'"), 2);
+
+    ASSERT_TRUE(OperObj->CheckLogin("OLD", "abc123"));
+    DbAccess->OpenQuery(TStatement("select OperPass from Oper where OperName = 'old'"));
+    const QString stored = DbAccess->Query->Fields(0).AsString();
+    EXPECT_TRUE(IsPasswordStoredForm(stored)) << stored.toStdString();
+    EXPECT_EQ(OperObj->CurOperPass, stored);
+    EXPECT_TRUE(MatchPassword("abc123", OperObj->CurOperPass));
+    // Only that operator's value changes.
+    EXPECT_EQ(Count("select * from Oper where OperName = 'other' and OperPass = 'abc123'"), 1);
+
+    EXPECT_TRUE(OperObj->CheckLogin("old", "abc123"));
+    EXPECT_FALSE(OperObj->CheckLogin("old", "ABC123"));
+    EXPECT_FALSE(OperObj->CheckLogin("old", stored));
+
+    // The file stays a plain SQLCipher ledger: a client without the
+    // program's functions reads it, indexes and all.
+    const QString file = Dir.File("bookkeep.dat");
+    EXPECT_EQ(BareRows(file, "select OperPass from Oper where OperName = 'OLD'"), QStringList{stored});
+    EXPECT_EQ(BareRows(file, "select count(*) from sqlite_master where sql like '%foldcase%'"), QStringList{"0"});
+    EXPECT_EQ(BareRows(file, "select count(*) from BookKeep where AccountName = 'x' and OperName = 'y'"),
+              QStringList{"0"});
+    EXPECT_EQ(BareRows(file, "PRAGMA integrity_check"), QStringList{"ok"});
+    EXPECT_THROW(BareRows(file, "select foldcase('A')"), EDatabaseError);
+}
+
+TEST_F(OperTest, ALedgerThatCannotBeWrittenKeepsThePlainPasswordAndTheLogin)
+{
+    ExecSQL(TStatementBatch{TStatement("insert into Oper(OperName, OperPass) values ('old', 'abc123')")});
+    FailWritesTo("Oper");
+    EXPECT_TRUE(OperObj->CheckLogin("old", "abc123"));
+    EXPECT_EQ(OperObj->CurOperPass, "abc123");
+    EXPECT_EQ(Count("select * from Oper where OperPass = 'abc123'"), 1);
 }
 
 TEST_F(OperTest, ARenameIsOneTransaction)
