@@ -268,7 +268,17 @@ void FillFirstField(const TStatement& Statement, QStringList& Items)
 
 bool NamesEqual(const QString& A, const QString& B)
 {
-    return CountRecords(TStatement("select 1 where ? = ? collate nocase", {A, B})) > 0;
+    return CountRecords(TStatement("select 1 where foldcase(?) = foldcase(?)", {A, B})) > 0;
+}
+
+QString EntryNamesEqualTo(const QString& Column)
+{
+    // The column compares without ASCII case (NOCASE), and values equal that
+    // way are one name: one value of each such group stands for all.
+    return QStringLiteral("with recursive Used(Name) as (select min(%1) from BookKeep union all "
+                          "select (select min(%1) from BookKeep where %1 > Name) from Used where Name is not null) "
+                          "select Name from Used where foldcase(Name) = foldcase(?)")
+        .arg(Column);
 }
 
 QStringList SplitString(const QString& Text, const QString& Separator)

@@ -66,8 +66,15 @@ void RestoreDatabase(const QString& FileName);
 // the order the rows come; leaves them empty when the query fails.
 void FillFirstField(const TStatement& Statement, QStringList& Items);
 
-// Whether two names are one name by the database's text equality.
+// Whether two names are one name: equal when the case of every letter is
+// folded (Unicode), as the statements compare names with foldcase().
 bool NamesEqual(const QString& A, const QString& B);
+
+// A query of the different values of the entries' column `Column`
+// (AccountName or OperName) that are one name with the value bound to its
+// one "?" marker. It steps through the column's index from one value to the
+// next, so its cost grows with the number of different names, not of entries.
+QString EntryNamesEqualTo(const QString& Column);
 
 // The pieces of `Text` between the occurrences of `Separator`; n
 // separators give n + 1 pieces, empty ones included.

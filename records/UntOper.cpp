@@ -16,7 +16,7 @@ const QString NameTaken = QStringLiteral("该用户名已经存在！");
 // the plain value until a later login; the login itself still holds.
 void HashPlainPassword(const QString& name, const QString& plain)
 {
-    const TStatement update("update Oper set OperPass = ? where OperName = ? and OperPass = ?",
+    const TStatement update("update Oper set OperPass = ? where foldcase(OperName) = foldcase(?) and OperPass = ?",
                             {PasswordStoredForm(plain), name, plain});
     try {
         ExecSQL(TStatementBatch{update});
@@ -58,17 +58,17 @@ void TOper::ShowInGrid(TVornDBGrid* Grid)
 
 void TOper::Delete(const QString& Name)
 {
-    SQL = QStringLiteral("select OperName from BookKeep where OperName = ?");
+    SQL = EntryNamesEqualTo(QStringLiteral("OperName"));
     if (CountRecords(TStatement(SQL, {Name})) > 0)
         throw Exception(QStringLiteral("该用户已经使用，不能删除！"));
-    const TStatement remove("delete from Oper where OperName = ?", {Name});
+    const TStatement remove("delete from Oper where foldcase(OperName) = foldcase(?)", {Name});
     SQL = remove.Text;
     ExecSQL(TStatementBatch{remove});
 }
 
 void TOper::Load(const QString& Name)
 {
-    SQL = QStringLiteral("select * from Oper where OperName = ?");
+    SQL = QStringLiteral("select * from Oper where foldcase(OperName) = foldcase(?)");
     DbAccess->OpenQuery(TStatement(SQL, {Name}));
     OperName = DbAccess->Query->FieldByName(QStringLiteral("OperName")).AsString();
     OperPass = DbAccess->Query->FieldByName(QStringLiteral("OperPass")).AsString();
@@ -76,7 +76,7 @@ void TOper::Load(const QString& Name)
 
 bool TOper::Exists(const QString& Name)
 {
-    SQL = QStringLiteral("select OperName from Oper where OperName = ?");
+    SQL = QStringLiteral("select OperName from Oper where foldcase(OperName) = foldcase(?)");
     return CountRecords(TStatement(SQL, {Name})) > 0;
 }
 
@@ -84,10 +84,11 @@ bool TOper::CheckLogin(const QString& Name, const QString& Pass)
 {
     bool success = false;
     if (Pass.isEmpty()) {
-        SQL = QStringLiteral("select OperName from Oper where OperName = ? and (OperPass is null or OperPass = '')");
+        SQL = QStringLiteral(
+            "select OperName from Oper where foldcase(OperName) = foldcase(?) and (OperPass is null or OperPass = '')");
         success = CountRecords(TStatement(SQL, {Name})) > 0;
     } else {
-        SQL = QStringLiteral("select OperPass from Oper where OperName = ?");
+        SQL = QStringLiteral("select OperPass from Oper where foldcase(OperName) = foldcase(?)");
         DbAccess->OpenQuery(TStatement(SQL, {Name}));
         TADODataSet& query = *DbAccess->Query;
         QString fitted;
@@ -109,7 +110,7 @@ bool TOper::CheckLogin(const QString& Name, const QString& Pass)
 void TOper::ChangePassword(const QString& NewPass)
 {
     const QString stored = NewPass.isEmpty() ? QString("") : PasswordStoredForm(NewPass);
-    const TStatement update("update Oper set OperPass = ? where OperName = ?", {stored, CurOperName});
+    const TStatement update("update Oper set OperPass = ? where foldcase(OperName) = foldcase(?)", {stored, CurOperName});
     SQL = update.Text;
     ExecSQL(TStatementBatch{update});
     CurOperPass = stored;
@@ -117,14 +118,12 @@ void TOper::ChangePassword(const QString& NewPass)
 
 void TOper::Rename(const QString& OldName)
 {
-    if (!NamesEqual(OperName, OldName)) {
-        SQL = QStringLiteral("select OperName from Oper where OperName = ?");
-        if (CountRecords(TStatement(SQL, {OperName})) > 0)
-            throw Exception(NameTaken);
-    }
+    if (!NamesEqual(OperName, OldName) && Exists(OperName))
+        throw Exception(NameTaken);
     const TStatementBatch batch = {
-        TStatement("update Oper set OperName = ? where OperName = ?", {OperName, OldName}),
-        TStatement("update BookKeep set OperName = ? where OperName = ?", {OperName, OldName}),
+        TStatement("update Oper set OperName = ? where foldcase(OperName) = foldcase(?)", {OperName, OldName}),
+        TStatement("update BookKeep set OperName = ? where OperName in (" + EntryNamesEqualTo("OperName") + ")",
+                   {OperName, OldName}),
     };
     SQL = BatchTextForm(batch);
     ExecSQL(batch);

@@ -1,3 +1,4 @@
+#include "NamePairs.h"
 #include "PasswordHash.h"
 #include "RecordsFixture.h"
 #include "SqliteApi.h"
@@ -11,10 +12,22 @@ namespace {
 
 using OperTest = RecordsTest;
 
+const QString NameTaken = QStringLiteral("该用户名已经存在！");
+const QString NameInUse = QStringLiteral("该用户已经使用，不能删除！");
+const QString NothingRaised = QStringLiteral("<nothing raised>");
+
 void AddOper(const QString& name)
 {
     OperObj->OperName = name;
     OperObj->Add();
+}
+
+// The rows of `table` whose `column` is `name`, letter case included.
+int ExactlyNamed(const char* table, const char* column, const QString& name)
+{
+    return CountRecords(TStatement(
+        QStringLiteral("select * from %1 where %2 = ? collate binary").arg(QLatin1String(table), QLatin1String(column)),
+        {name}));
 }
 
 // The first field of every row of `sql` on the ledger `fileName`, through a
@@ -118,6 +131,34 @@ TEST_F(OperTest, RenamingTheLoggedInOperatorFollowsIntoThePasswordChange)
     OperObj->ChangePassword("new");
     EXPECT_TRUE(OperObj->CheckLogin(QStringLiteral("爸爸"), "new"));
     EXPECT_FALSE(OperObj->CheckLogin(QStringLiteral("半边天"), "new"));
+}
+
+TEST_F(OperTest, NamesThatDifferOnlyInLetterCaseAreOneName)
+{
+    for (const TNamePair& pair : NamePairs) {
+        SCOPED_TRACE(pair.Trace());
+        ExecSQL(QStringLiteral("delete from Oper@#@delete from BookKeep"));
+        AddOper(pair.First);
+        EXPECT_EQ(OperObj->Exists(pair.Second), pair.Same);
+        OperObj->OperName = pair.Second;
+        EXPECT_EQ(RaisedMessage([] { OperObj->Add(); }), pair.Same ? NameTaken : NothingRaised);
+        EXPECT_EQ(Count("select * from Oper"), pair.Same ? 1 : 2);
+        BookKeepObj->OperName = pair.First;
+        BookKeepObj->Add();
+
+        // Another case of its own name is no other operator's name.
+        OperObj->OperName = pair.Second;
+        EXPECT_EQ(RaisedMessage([&pair] { OperObj->Rename(pair.First); }), pair.Same ? NothingRaised : NameTaken);
+        EXPECT_EQ(RaisedMessage([&pair] { OperObj->Delete(pair.Second); }), pair.Same ? NameInUse : NothingRaised);
+        EXPECT_EQ(RaisedMessage([&pair] { OperObj->Delete(pair.First); }), NameInUse);
+
+        // A rename under another case of the stored name reaches its row and its entries.
+        OperObj->OperName = "Renamed";
+        OperObj->Rename(pair.Same ? pair.First : pair.First.toUpper());
+        EXPECT_EQ(Count("select * from Oper"), 1);
+        EXPECT_EQ(ExactlyNamed("Oper", "OperName", "Renamed"), 1);
+        EXPECT_EQ(ExactlyNamed("BookKeep", "OperName", "Renamed"), 1);
+    }
 }
 
 TEST_F(OperTest, APlainPasswordOfAnOlderLedgerIsStoredHashedAtTheFirstLogin)
