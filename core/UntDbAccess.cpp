@@ -167,19 +167,21 @@ int TDbAccess::CountRows(const TStatement& Statement)
     return count;
 }
 
-void TDbAccess::ExecuteBatch(const TStatementBatch& Batch)
+int TDbAccess::ExecuteBatch(const TStatementBatch& Batch)
 {
+    int changed = 0;
     try {
         Connection->BeginTrans();
         for (const TStatement& statement : Batch) {
             if (!IsBlank(statement.Text))
-                Connection->Execute(statement);
+                changed += Connection->Execute(statement);
         }
         Connection->CommitTrans();
     } catch (const Exception& error) {
         Connection->RollbackTrans();
         throw EDBException(error.Message(), QStringLiteral("数据库操作失败！"), BatchTextForm(Batch));
     }
+    return changed;
 }
 
 void TDbAccess::ExecuteBatch(const QString& BatchText)
@@ -229,9 +231,9 @@ void TDbAccess::Restore(const QString& FileName)
     }
 }
 
-void ExecSQL(const TStatementBatch& Batch)
+int ExecSQL(const TStatementBatch& Batch)
 {
-    DbAccess->ExecuteBatch(Batch);
+    return DbAccess->ExecuteBatch(Batch);
 }
 
 void ExecSQL(const QString& BatchText)

@@ -38,7 +38,8 @@ public:
     void OpenQuery(const TStatement& Statement);
     void RequeryGrid();
     int CountRows(const TStatement& Statement);
-    void ExecuteBatch(const TStatementBatch& Batch);
+    // Returns the number of rows that its statements changed.
+    int ExecuteBatch(const TStatementBatch& Batch);
     // A batch in its text form: statements joined by "@#@", no values.
     void ExecuteBatch(const QString& BatchText);
     void Backup(const QString& FileName);
@@ -56,7 +57,8 @@ private:
 
 extern std::unique_ptr<TDbAccess> DbAccess;
 
-void ExecSQL(const TStatementBatch& Batch);
+// Returns the number of rows that the batch changed.
+int ExecSQL(const TStatementBatch& Batch);
 void ExecSQL(const QString& BatchText);
 int CountRecords(const TStatement& Statement);
 void BackupDatabase(const QString& FileName);

@@ -41,8 +41,9 @@ public:
     // `tables` (names compared without letter case).
     void RequireTables(const QStringList& tables);
 
-    // Runs a statement that returns no rows.
-    void Execute(const TStatement& statement);
+    // Runs a statement that returns no rows; returns the number of rows
+    // that it inserted, updated or deleted (its triggers' included).
+    int Execute(const TStatement& statement);
 
     sqlite3* Handle();
 

@@ -112,7 +112,8 @@ void TOper::ChangePassword(const QString& NewPass)
     const QString stored = NewPass.isEmpty() ? QString("") : PasswordStoredForm(NewPass);
     const TStatement update("update Oper set OperPass = ? where foldcase(OperName) = foldcase(?)", {stored, CurOperName});
     SQL = update.Text;
-    ExecSQL(TStatementBatch{update});
+    if (ExecSQL(TStatementBatch{update}) == 0)
+        throw Exception(QStringLiteral("该用户已经不存在，不能修改密码！"));
     CurOperPass = stored;
 }
 
@@ -127,7 +128,7 @@ void TOper::Rename(const QString& OldName)
     };
     SQL = BatchTextForm(batch);
     ExecSQL(batch);
-    if (OldName == CurOperName)
+    if (NamesEqual(OldName, CurOperName))
         CurOperName = OperName;
 }
 

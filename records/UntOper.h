@@ -27,7 +27,8 @@ public:
     bool Exists(const QString& Name);
     // A plain password of an older file that fits is stored hashed.
     bool CheckLogin(const QString& Name, const QString& Pass);
-    // Stores a new password for the logged-in operator.
+    // Stores a new password for the logged-in operator; raises when no
+    // operator of that name is left.
     void ChangePassword(const QString& NewPass);
     // Renames the operator to `OperName`, in its row and in the entries.
     void Rename(const QString& OldName);

@@ -297,6 +297,34 @@ TEST_F(OperFormsTest, TheAddDialogRefusesANameThatDiffersOnlyInLetterCase)
     }
 }
 
+TEST_F(OperFormsTest, ThePasswordDialogOfADeletedOperatorReportsNoSuccess)
+{
+    AddOperators({"爸爸", "妈妈"});
+    ASSERT_TRUE(OperObj->CheckLogin("爸爸", ""));
+    OperObj->Delete("爸爸");
+    TFormUpOperPass form;
+    const TModalSteps<TFormUpOperPass> steps({
+        [](TFormUpOperPass& form) {
+            EXPECT_EQ(form.edtOperName->text(), QStringLiteral("爸爸"));
+            TypeText(form.edtNewPass, "new");
+            TypeText(form.edtPass, "new");
+            form.btnOK->click();
+        },
+        [this](TFormUpOperPass& form) {
+            EXPECT_EQ(Boxes(), QStringList{"错误:该用户已经不存在，不能修改密码！"});
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(form.edtPass->text(), QStringLiteral("new"));
+            form.btnCancel->click();
+        },
+    });
+    EXPECT_EQ(form.exec(), QDialog::Rejected);
+    EXPECT_EQ(Ui.Messages.size(), 1u);
+    // Nothing changed: the remembered password is still none.
+    EXPECT_TRUE(MatchPassword("", OperObj->CurOperPass));
+    EXPECT_EQ(TableNames(), QStringList{"妈妈"});
+    EXPECT_TRUE(OperObj->CheckLogin("妈妈", ""));
+}
+
 TEST_F(OperFormsTest, DeleteAsksWithTheNameInQuotesAndDeletesOnYesOnly)
 {
     AddOperators({"爸爸", "妈妈"});

@@ -161,6 +161,37 @@ TEST_F(OperTest, NamesThatDifferOnlyInLetterCaseAreOneName)
     }
 }
 
+TEST_F(OperTest, RenamingTheLoggedInOperatorUnderAnotherCaseFollowsIntoThePasswordChange)
+{
+    AddOper(QStringLiteral("Ärger"));
+    AddOper(QStringLiteral("Mama"));
+    ASSERT_TRUE(OperObj->CheckLogin(QStringLiteral("ärger"), ""));
+    EXPECT_EQ(OperObj->CurOperName, QStringLiteral("Ärger"));
+
+    OperObj->OperName = QStringLiteral("Papa");
+    OperObj->Rename(QStringLiteral("ÄRGER"));
+    EXPECT_EQ(OperObj->CurOperName, QStringLiteral("Papa"));
+    OperObj->ChangePassword("pw");
+    EXPECT_TRUE(OperObj->CheckLogin(QStringLiteral("Papa"), "pw"));
+    EXPECT_TRUE(OperObj->CheckLogin(QStringLiteral("Mama"), ""));
+}
+
+TEST_F(OperTest, APasswordChangeForADeletedOperatorRaisesAndChangesNothing)
+{
+    AddOper("a");
+    AddOper("b");
+    ASSERT_TRUE(OperObj->CheckLogin("a", ""));
+    OperObj->ChangePassword("old");
+    const QString remembered = OperObj->CurOperPass;
+    OperObj->Delete("a");
+
+    EXPECT_EQ(RaisedMessage([] { OperObj->ChangePassword("new"); }), QStringLiteral("该用户已经不存在，不能修改密码！"));
+    EXPECT_EQ(OperObj->CurOperName, "a");
+    EXPECT_EQ(OperObj->CurOperPass, remembered);
+    EXPECT_EQ(Count("select * from Oper"), 1);
+    EXPECT_TRUE(OperObj->CheckLogin("b", ""));
+}
+
 TEST_F(OperTest, APlainPasswordOfAnOlderLedgerIsStoredHashedAtTheFirstLogin)
 {
     ExecSQL(TStatementBatch{TStatement("insert into Oper(OperName, OperPass) values ('old', 'abc123')"),
