@@ -178,19 +178,21 @@ int TDbAccess::CountRows(const TStatement& Statement)
     return count;
 }
 
-void TDbAccess::ExecuteBatch(const TStatementBatch& Batch)
+int TDbAccess::ExecuteBatch(const TStatementBatch& Batch)
 {
+    int changed = 0;
     try {
         Connection->BeginTrans();
         for (const TStatement& statement : Batch) {
             if (!IsBlank(statement.Text))
-                Connection->Execute(statement);
+                changed += Connection->Execute(statement);
         }
         Connection->CommitTrans();
     } catch (const Exception& error) {
         Connection->RollbackTrans();
         throw EDBException(error.Message(), QStringLiteral("数据库操作失败！"), BatchTextForm(Batch));
     }
+    return changed;
 }
 
 void TDbAccess::ExecuteBatch(const QString& BatchText)
@@ -238,9 +240,9 @@ void TDbAccess::Restore(const QString& FileName, const QString& SafetyCopy)
     AsDbError(RestoreFailed, QString(), [this] { OpenConnection(); });
 }
 
-void ExecSQL(const TStatementBatch& Batch)
+int ExecSQL(const TStatementBatch& Batch)
 {
-    DbAccess->ExecuteBatch(Batch);
+    return DbAccess->ExecuteBatch(Batch);
 }
 
 void ExecSQL(const QString& BatchText)
@@ -277,7 +279,17 @@ void FillFirstField(const TStatement& Statement, QStringList& Items)
 
 bool NamesEqual(const QString& A, const QString& B)
 {
-    return CountRecords(TStatement("select 1 where ? = ? collate nocase", {A, B})) > 0;
+    return CountRecords(TStatement("select 1 where foldcase(?) = foldcase(?)", {A, B})) > 0;
+}
+
+QString EntryNamesEqualTo(const QString& Column)
+{
+    // The column compares without ASCII case (NOCASE), and values equal that
+    // way are one name: one value of each such group stands for all.
+    return QStringLiteral("with recursive Used(Name) as (select min(%1) from BookKeep union all "
+                          "select (select min(%1) from BookKeep where %1 > Name) from Used where Name is not null) "
+                          "select Name from Used where foldcase(Name) = foldcase(?)")
+        .arg(Column);
 }
 
 QStringList SplitString(const QString& Text, const QString& Separator)

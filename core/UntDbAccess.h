@@ -39,7 +39,8 @@ public:
     void OpenQuery(const TStatement& Statement);
     void RequeryGrid();
     int CountRows(const TStatement& Statement);
-    void ExecuteBatch(const TStatementBatch& Batch);
+    // Returns the number of rows that its statements changed.
+    int ExecuteBatch(const TStatementBatch& Batch);
     // A batch in its text form: statements joined by "@#@", no values.
     void ExecuteBatch(const QString& BatchText);
     void Backup(const QString& FileName);
@@ -60,7 +61,8 @@ private:
 
 extern std::unique_ptr<TDbAccess> DbAccess;
 
-void ExecSQL(const TStatementBatch& Batch);
+// Returns the number of rows that the batch changed.
+int ExecSQL(const TStatementBatch& Batch);
 void ExecSQL(const QString& BatchText);
 int CountRecords(const TStatement& Statement);
 void BackupDatabase(const QString& FileName);
@@ -70,8 +72,15 @@ void RestoreDatabase(const QString& FileName, const QString& SafetyCopy = QStrin
 // the order the rows come; leaves them empty when the query fails.
 void FillFirstField(const TStatement& Statement, QStringList& Items);
 
-// Whether two names are one name by the database's text equality.
+// Whether two names are one name: equal when the case of every letter is
+// folded (Unicode), as the statements compare names with foldcase().
 bool NamesEqual(const QString& A, const QString& B);
+
+// A query of the different values of the entries' column `Column`
+// (AccountName or OperName) that are one name with the value bound to its
+// one "?" marker. It steps through the column's index from one value to the
+// next, so its cost grows with the number of different names, not of entries.
+QString EntryNamesEqualTo(const QString& Column);
 
 // The pieces of `Text` between the occurrences of `Separator`; n
 // separators give n + 1 pieces, empty ones included.

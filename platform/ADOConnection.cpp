@@ -78,17 +78,19 @@ void TADOConnection::RollbackTrans()
         ExecText("ROLLBACK");
 }
 
-void TADOConnection::Execute(const TStatement& statement)
+int TADOConnection::Execute(const TStatement& statement)
 {
     sqlite3* db = Handle();
     SqliteStmtPtr stmt = PrepareStatement(db, statement);
     if (!stmt)
-        return;
+        return 0;
+    const int before = sqlite3_total_changes(db);
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
         RaiseSqliteError(db);
+    return sqlite3_total_changes(db) - before;
 }
 
 namespace {

@@ -59,8 +59,9 @@ public:
     // case). Reads the stored schema only, no rows.
     void RequireTables(const TDatabaseLayout& layout);
 
-    // Runs a statement that returns no rows.
-    void Execute(const TStatement& statement);
+    // Runs a statement that returns no rows; returns the number of rows
+    // that it inserted, updated or deleted (its triggers' included).
+    int Execute(const TStatement& statement);
 
     sqlite3* Handle();
 

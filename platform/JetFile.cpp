@@ -2,6 +2,7 @@
 
 #include "ADOConnection.h"
 #include "Exceptions.h"
+#include "PasswordHash.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -102,8 +103,9 @@ struct MdbTableFreer {
 using MdbTablePtr = std::unique_ptr<MdbTableDef, MdbTableFreer>;
 
 // How a Jet column is read. libmdb gives NULL and the empty text alike:
-// both become the empty text, or NULL for an optional text.
-enum class TJetKind { Text, OptionalText, Integer, Money, Date };
+// both become the empty text, or NULL for an optional text. A password is
+// an optional text kept in its stored (hashed) form, as every password is.
+enum class TJetKind { Text, OptionalText, Password, Integer, Money, Date };
 
 struct TJetColumn {
     const char* Name;
@@ -119,7 +121,7 @@ const std::array<TJetTable, 6>& JetTables()
 {
     using enum TJetKind;
     static const std::array<TJetTable, 6> tables{{
-        {"Oper", {{"OperName", Text}, {"OperPass", OptionalText}}},
+        {"Oper", {{"OperName", Text}, {"OperPass", Password}}},
         {"Account",
          {{"AccountName", Text}, {"Remark", Text}, {"Fare", Money}, {"InFare", Money}, {"OutFare", Money}}},
         {"InType", {{"SelfIndex", Integer}, {"ParentIndex", Integer}, {"TypeName", Text}}},
@@ -139,11 +141,17 @@ const std::array<TJetTable, 6>& JetTables()
     return tables;
 }
 
+bool IsText(TJetKind kind)
+{
+    return kind == TJetKind::Text || kind == TJetKind::OptionalText || kind == TJetKind::Password;
+}
+
 bool HoldsKind(int columnType, TJetKind kind)
 {
     switch (kind) {
     case TJetKind::Text:
     case TJetKind::OptionalText:
+    case TJetKind::Password:
         return columnType == MDB_TEXT || columnType == MDB_MEMO;
     case TJetKind::Integer:
         return columnType == MDB_LONGINT;
@@ -257,7 +265,7 @@ std::vector<TBoundColumn> TJetReader::BindColumns(MdbTableDef& table, const TJet
     }
     // Bound once the vector stands: libmdb keeps the addresses.
     for (TBoundColumn& column : columns) {
-        if (column.Kind == TJetKind::Text || column.Kind == TJetKind::OptionalText) {
+        if (IsText(column.Kind)) {
             column.Text.resize(TextBindSize);
             mdb_bind_column(&table, column.Number, column.Text.data(), &column.Length);
         }
@@ -281,15 +289,19 @@ TParamValue TJetReader::Value(const TBoundColumn& column, const QString& tableNa
 {
     switch (column.Kind) {
     case TJetKind::Text:
-    case TJetKind::OptionalText: {
+    case TJetKind::OptionalText:
+    case TJetKind::Password: {
         if (static_cast<std::size_t>(column.Length) + LongestUtf8Char >= TextBindSize)
             throw EDatabaseError(
                 QStringLiteral("The table %2 of the Jet database %1 holds a text of more than %3 bytes")
                     .arg(FFileName, tableName)
                     .arg(TextBindSize - LongestUtf8Char));
-        if (column.Length == 0 && column.Kind == TJetKind::OptionalText)
+        if (column.Length == 0 && column.Kind != TJetKind::Text)
             return TNull{};
-        return QString::fromUtf8(column.Text.data(), column.Length);
+        const QString text = QString::fromUtf8(column.Text.data(), column.Length);
+        if (column.Kind == TJetKind::Password && !IsPasswordStoredForm(text))
+            return PasswordStoredForm(text);
+        return text;
     }
     case TJetKind::Integer: {
         const unsigned char* raw = FixedValue(*column.Column, sizeof(qint32));

@@ -33,6 +33,27 @@ void BindValue(sqlite3* db, sqlite3_stmt* stmt, int index, const TParamValue& va
         RaiseSqliteError(db);
 }
 
+// foldcase(text): see OpenKeyedDatabase.
+void FoldCase(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    if (!text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray folded = QString::fromUtf8(text, sqlite3_value_bytes(values[0])).toCaseFolded().toUtf8();
+    sqlite3_result_text64(context, folded.constData(), static_cast<sqlite3_uint64>(folded.size()), SQLITE_TRANSIENT,
+                          SQLITE_UTF8);
+}
+
+void RegisterFoldCase(sqlite3* db)
+{
+    if (sqlite3_create_function_v2(db, "foldcase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FoldCase, nullptr,
+                                   nullptr, nullptr)
+        != SQLITE_OK)
+        RaiseSqliteError(db);
+}
+
 }  // namespace
 
 void RaiseSqliteError(sqlite3* db)
@@ -65,6 +86,7 @@ SqliteDbPtr OpenKeyedDatabase(const QString& fileName, const QString& password, 
     ExecSqliteText(raw, "PRAGMA cipher_page_size=4096");
     // A wrong key or a foreign file shows at the first read.
     ExecSqliteText(raw, "SELECT count(*) FROM sqlite_master");
+    RegisterFoldCase(raw);
     return db;
 }
 

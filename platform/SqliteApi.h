@@ -23,6 +23,10 @@ using SqliteStmtPtr = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
 // Opens an existing file, gives the key, sets the page size and proves the
 // key with a read. Raises EDatabaseError with the engine's message.
+// Statements on the connection have the function foldcase(text): the text
+// with the case of every letter folded (Unicode), NULL for NULL, so names
+// that differ only in letter case have one foldcase. The stored schema never
+// uses it: any SQLite client still reads the file.
 SqliteDbPtr OpenKeyedDatabase(const QString& fileName, const QString& password, bool readOnly);
 
 // Raises EDatabaseError with the engine's message for `db`.

@@ -36,17 +36,17 @@ void TAccount::FillNames(QStringList& Items)
 
 void TAccount::Delete(const QString& Name)
 {
-    SQL = QStringLiteral("select AccountName from BookKeep where AccountName = ?");
+    SQL = EntryNamesEqualTo(QStringLiteral("AccountName"));
     if (CountRecords(TStatement(SQL, {Name})) > 0)
         throw Exception(QStringLiteral("该账户已经使用，不能删除！"));
-    const TStatement remove("delete from Account where AccountName = ?", {Name});
+    const TStatement remove("delete from Account where foldcase(AccountName) = foldcase(?)", {Name});
     SQL = remove.Text;
     ExecSQL(TStatementBatch{remove});
 }
 
 void TAccount::Load(const QString& Name)
 {
-    SQL = QStringLiteral("select * from Account where AccountName = ?");
+    SQL = QStringLiteral("select * from Account where foldcase(AccountName) = foldcase(?)");
     DbAccess->OpenQuery(TStatement(SQL, {Name}));
     const TADODataSet& query = *DbAccess->Query;
     AccountName = query.FieldByName(QStringLiteral("AccountName")).AsString();
@@ -58,7 +58,7 @@ void TAccount::Load(const QString& Name)
 
 bool TAccount::Exists(const QString& Name)
 {
-    SQL = QStringLiteral("select AccountName from Account where AccountName = ?");
+    SQL = QStringLiteral("select AccountName from Account where foldcase(AccountName) = foldcase(?)");
     return CountRecords(TStatement(SQL, {Name})) > 0;
 }
 
@@ -67,8 +67,10 @@ void TAccount::Update(const QString& OldName)
     if (!NamesEqual(AccountName, OldName) && Exists(AccountName))
         throw Exception(NameTaken);
     const TStatementBatch batch = {
-        TStatement("update Account set AccountName = ?, Remark = ? where AccountName = ?", {AccountName, Remark, OldName}),
-        TStatement("update BookKeep set AccountName = ? where AccountName = ?", {AccountName, OldName}),
+        TStatement("update Account set AccountName = ?, Remark = ? where foldcase(AccountName) = foldcase(?)",
+                   {AccountName, Remark, OldName}),
+        TStatement("update BookKeep set AccountName = ? where AccountName in (" + EntryNamesEqualTo("AccountName") + ")",
+                   {AccountName, OldName}),
     };
     SQL = BatchTextForm(batch);
     ExecSQL(batch);

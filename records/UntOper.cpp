@@ -1,9 +1,9 @@
 #include "UntOper.h"
 
 #include "Exceptions.h"
+#include "PasswordHash.h"
+#include "UException.h"
 #include "UntDbAccess.h"
-
-#include <sodium.h>
 
 std::unique_ptr<TOper> OperObj;
 
@@ -11,43 +11,27 @@ namespace {
 
 const QString NameTaken = QStringLiteral("该用户名已经存在！");
 
-void InitSodium()
+// Replaces the plain password `plain` of the operator `name` with its
+// stored form. A ledger that cannot be written (a read-only folder) keeps
+// the plain value until a later login; the login itself still holds.
+void HashPlainPassword(const QString& name, const QString& plain)
 {
-    static const int ready = sodium_init();
-    if (ready < 0)
-        throw Exception(QStringLiteral("The password library cannot start"));
-}
-
-bool IsStoredForm(const QString& stored)
-{
-    return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX));
+    const TStatement update("update Oper set OperPass = ? where foldcase(OperName) = foldcase(?) and OperPass = ?",
+                            {PasswordStoredForm(plain), name, plain});
+    try {
+        ExecSQL(TStatementBatch{update});
+    } catch (const EDBException&) {
+    }
 }
 
 }  // namespace
-
-QString PasswordStoredForm(const QString& Pass)
-{
-    InitSodium();
-    const QByteArray secret = Pass.toUtf8();
-    char stored[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(stored, secret.constData(), static_cast<unsigned long long>(secret.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw Exception(QStringLiteral("Not enough memory to protect the password"));
-    return QString::fromLatin1(stored);
-}
 
 bool MatchPassword(const QString& Pass, const QString& Stored)
 {
     if (Stored.isEmpty())
         return Pass.isEmpty();
-    if (IsStoredForm(Stored)) {
-        InitSodium();
-        const QByteArray secret = Pass.toUtf8();
-        const QByteArray stored = Stored.toLatin1();
-        return crypto_pwhash_str_verify(stored.constData(), secret.constData(),
-                                        static_cast<unsigned long long>(secret.size()))
-               == 0;
-    }
+    if (IsPasswordStoredForm(Stored))
+        return FitsPasswordStoredForm(Pass, Stored);
     return Pass == Stored;
 }
 
@@ -74,17 +58,17 @@ void TOper::ShowInGrid(TVornDBGrid* Grid)
 
 void TOper::Delete(const QString& Name)
 {
-    SQL = QStringLiteral("select OperName from BookKeep where OperName = ?");
+    SQL = EntryNamesEqualTo(QStringLiteral("OperName"));
     if (CountRecords(TStatement(SQL, {Name})) > 0)
         throw Exception(QStringLiteral("该用户已经使用，不能删除！"));
-    const TStatement remove("delete from Oper where OperName = ?", {Name});
+    const TStatement remove("delete from Oper where foldcase(OperName) = foldcase(?)", {Name});
     SQL = remove.Text;
     ExecSQL(TStatementBatch{remove});
 }
 
 void TOper::Load(const QString& Name)
 {
-    SQL = QStringLiteral("select * from Oper where OperName = ?");
+    SQL = QStringLiteral("select * from Oper where foldcase(OperName) = foldcase(?)");
     DbAccess->OpenQuery(TStatement(SQL, {Name}));
     OperName = DbAccess->Query->FieldByName(QStringLiteral("OperName")).AsString();
     OperPass = DbAccess->Query->FieldByName(QStringLiteral("OperPass")).AsString();
@@ -92,7 +76,7 @@ void TOper::Load(const QString& Name)
 
 bool TOper::Exists(const QString& Name)
 {
-    SQL = QStringLiteral("select OperName from Oper where OperName = ?");
+    SQL = QStringLiteral("select OperName from Oper where foldcase(OperName) = foldcase(?)");
     return CountRecords(TStatement(SQL, {Name})) > 0;
 }
 
@@ -100,14 +84,20 @@ bool TOper::CheckLogin(const QString& Name, const QString& Pass)
 {
     bool success = false;
     if (Pass.isEmpty()) {
-        SQL = QStringLiteral("select OperName from Oper where OperName = ? and (OperPass is null or OperPass = '')");
+        SQL = QStringLiteral(
+            "select OperName from Oper where foldcase(OperName) = foldcase(?) and (OperPass is null or OperPass = '')");
         success = CountRecords(TStatement(SQL, {Name})) > 0;
     } else {
-        SQL = QStringLiteral("select OperPass from Oper where OperName = ?");
+        SQL = QStringLiteral("select OperPass from Oper where foldcase(OperName) = foldcase(?)");
         DbAccess->OpenQuery(TStatement(SQL, {Name}));
         TADODataSet& query = *DbAccess->Query;
-        for (query.First(); !success && !query.Eof(); query.Next())
-            success = MatchPassword(Pass, query.Fields(0).AsString());
+        QString fitted;
+        for (query.First(); !success && !query.Eof(); query.Next()) {
+            fitted = query.Fields(0).AsString();
+            success = MatchPassword(Pass, fitted);
+        }
+        if (success && !IsPasswordStoredForm(fitted))
+            HashPlainPassword(Name, fitted);
     }
     if (!success)
         return false;
@@ -120,26 +110,25 @@ bool TOper::CheckLogin(const QString& Name, const QString& Pass)
 void TOper::ChangePassword(const QString& NewPass)
 {
     const QString stored = NewPass.isEmpty() ? QString("") : PasswordStoredForm(NewPass);
-    const TStatement update("update Oper set OperPass = ? where OperName = ?", {stored, CurOperName});
+    const TStatement update("update Oper set OperPass = ? where foldcase(OperName) = foldcase(?)", {stored, CurOperName});
     SQL = update.Text;
-    ExecSQL(TStatementBatch{update});
+    if (ExecSQL(TStatementBatch{update}) == 0)
+        throw Exception(QStringLiteral("该用户已经不存在，不能修改密码！"));
     CurOperPass = stored;
 }
 
 void TOper::Rename(const QString& OldName)
 {
-    if (!NamesEqual(OperName, OldName)) {
-        SQL = QStringLiteral("select OperName from Oper where OperName = ?");
-        if (CountRecords(TStatement(SQL, {OperName})) > 0)
-            throw Exception(NameTaken);
-    }
+    if (!NamesEqual(OperName, OldName) && Exists(OperName))
+        throw Exception(NameTaken);
     const TStatementBatch batch = {
-        TStatement("update Oper set OperName = ? where OperName = ?", {OperName, OldName}),
-        TStatement("update BookKeep set OperName = ? where OperName = ?", {OperName, OldName}),
+        TStatement("update Oper set OperName = ? where foldcase(OperName) = foldcase(?)", {OperName, OldName}),
+        TStatement("update BookKeep set OperName = ? where OperName in (" + EntryNamesEqualTo("OperName") + ")",
+                   {OperName, OldName}),
     };
     SQL = BatchTextForm(batch);
     ExecSQL(batch);
-    if (OldName == CurOperName)
+    if (NamesEqual(OldName, CurOperName))
         CurOperName = OperName;
 }
 

@@ -25,8 +25,10 @@ public:
     void Delete(const QString& Name);
     void Load(const QString& Name);
     bool Exists(const QString& Name);
+    // A plain password of an older file that fits is stored hashed.
     bool CheckLogin(const QString& Name, const QString& Pass);
-    // Stores a new password for the logged-in operator.
+    // Stores a new password for the logged-in operator; raises when no
+    // operator of that name is left.
     void ChangePassword(const QString& NewPass);
     // Renames the operator to `OperName`, in its row and in the entries.
     void Rename(const QString& OldName);
@@ -35,9 +37,6 @@ public:
 // Whether a typed password fits a stored value: no password, the stored
 // (salted, one-way) form, or a plain password of an older file.
 bool MatchPassword(const QString& Pass, const QString& Stored);
-
-// The stored form of a password, with a new salt.
-QString PasswordStoredForm(const QString& Pass);
 
 extern std::unique_ptr<TOper> OperObj;
 

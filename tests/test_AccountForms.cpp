@@ -3,6 +3,7 @@
 #include "FormsSupport.h"
 #include "ModAccount.h"
 #include "FormsFixture.h"
+#include "NamePairs.h"
 #include "StatusBar.h"
 #include "VornFloatIntEdit.h"
 
@@ -217,6 +218,25 @@ TEST_F(AccountFormsTest, ANameOfBlanksIsAName)
     EXPECT_EQ(ShowFormAddAccount(), QDialog::Accepted);
     EXPECT_TRUE(AccountObj->Exists(QStringLiteral("  ")));
     EXPECT_TRUE(Ui.Messages.empty());
+}
+
+TEST_F(AccountFormsTest, TheAddDialogRefusesANameThatDiffersOnlyInLetterCase)
+{
+    for (const TNamePair& pair : NamePairs) {
+        SCOPED_TRACE(pair.Trace());
+        ExecSQL(QStringLiteral("delete from Account"));
+        Ui.Messages.clear();
+        AddAccount(pair.First, "100");
+        const TOnDialog<TFormAddAccount> dialog([&pair](TFormAddAccount& add) {
+            Type(add.edtID, pair.Second);
+            Click(add.btnOK);
+        });
+        EXPECT_EQ(ShowFormAddAccount(), pair.Same ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_EQ(MessageTexts(), pair.Same ? QStringList{"该账户已经存在！"} : QStringList());
+        QStringList names;
+        AccountObj->FillNames(names);
+        EXPECT_EQ(names, pair.Same ? QStringList{pair.First} : (QStringList{pair.First, pair.Second}));
+    }
 }
 
 // A refused OK: the box, and a dialog still open with what was typed.

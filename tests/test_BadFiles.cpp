@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -92,6 +93,16 @@ QByteArray LedgerRebuilding(const QString& table, const QString& create, const Q
     return MadeBytes([&](const QString& file) {
         MakeLedgerAndRun(file, QStringList{QStringLiteral("drop table ") + table, create} + rows);
     });
+}
+
+// `rows` with every password hash shown as "<hash>": each import draws
+// new salts.
+QStringList Unsalted(QStringList rows)
+{
+    static const QRegularExpression hash(QStringLiteral("\\$argon2id\\$[^|]*"));
+    for (QString& row : rows)
+        row.replace(hash, QStringLiteral("<hash>"));
+    return rows;
 }
 
 // The rows of a whole import of the Jet fixture.
@@ -291,7 +302,7 @@ protected:
         EXPECT_TRUE(DbAccess->Connection->Connected());
         const QStringList now = LedgerRows(*DbAccess->Connection);
         EXPECT_EQ(LedgerRows(Dir.File("bookkeep.dat")), now);
-        EXPECT_EQ(now, refused ? rows : file.Rows);
+        EXPECT_EQ(Unsalted(now), Unsalted(refused ? rows : file.Rows));
         for (const QString& name : FolderEntries(Dir.Path()))
             EXPECT_FALSE(name.contains(".tmp-")) << name.toStdString();
         const bool kept = refused ? LedgerBytes() == before
@@ -364,7 +375,7 @@ TEST_F(BadFilesTest, ConnectingToABadFileLeavesItAsItWas)
         const bool imported = QFileInfo::exists(jetCopy);
         EXPECT_EQ(imported, connected && IsJet4File(Chosen(i)));
         if (connected && !file.Rows.isEmpty()) {
-            EXPECT_EQ(LedgerRows(*access.Connection), file.Rows);
+            EXPECT_EQ(Unsalted(LedgerRows(*access.Connection)), Unsalted(file.Rows));
         }
         if (imported) {
             EXPECT_EQ(FolderEntries(dir.Path()), (QStringList{"bookkeep-jet4.mdb", "bookkeep.dat", "bookkeep.ini"}));

@@ -5,6 +5,7 @@
 #include "JetFile.h"
 #include "LedgerChecks.h"
 #include "LedgerSchema.h"
+#include "PasswordHash.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -138,8 +139,15 @@ TEST(JetFile, ImportsEveryRow)
 
         TADOConnection connection;
         connection.SetConnectionParams(target, c.Password);
-        EXPECT_EQ(Rows(connection, QStringLiteral("select OperName, OperPass from Oper order by rowid")),
-                  QStringList({QStringLiteral("顶梁柱|<NULL>"), QStringLiteral("半边天|abc123")}));
+        // The plain password of the old file is stored hashed; no password stays none.
+        const QStringList opers = Rows(connection, QStringLiteral("select OperName, OperPass from Oper order by rowid"));
+        ASSERT_EQ(opers.size(), 2);
+        EXPECT_EQ(opers[0], QStringLiteral("顶梁柱|<NULL>"));
+        const QString stored = opers[1].section('|', 1);
+        EXPECT_EQ(opers[1].section('|', 0, 0), QStringLiteral("半边天"));
+        EXPECT_TRUE(IsPasswordStoredForm(stored)) << stored.toStdString();
+        EXPECT_TRUE(FitsPasswordStoredForm(QStringLiteral("abc123"), stored));
+        EXPECT_FALSE(FitsPasswordStoredForm(QStringLiteral("ABC123"), stored));
         EXPECT_EQ(Rows(connection, QStringLiteral("select AccountName, Remark, Fare, InFare, OutFare from Account "
                                                   "order by rowid")),
                   QStringList({QStringLiteral("现金|钱包里的现金|570|100|30"),

@@ -1,5 +1,6 @@
 #include "JetFile.h"
 #include "LedgerChecks.h"
+#include "PasswordHash.h"
 #include "RecordsFixture.h"
 
 #include <QDir>
@@ -40,7 +41,11 @@ TEST_F(JetLedgerTest, AnOldLedgerWithTheRightPasswordIsImportedAtConnect)
     EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep-jet4.mdb")), JetFixtureBytes("ledger-pw.mdb"));
     EXPECT_FALSE(IsJet4File(Dir.File("bookkeep.dat")));
 
+    // The old file's plain password is stored hashed and still logs in.
+    OperObj->Load(QStringLiteral("半边天"));
+    EXPECT_TRUE(IsPasswordStoredForm(OperObj->OperPass)) << OperObj->OperPass.toStdString();
     EXPECT_TRUE(OperObj->CheckLogin(QStringLiteral("半边天"), "abc123"));
+    EXPECT_FALSE(OperObj->CheckLogin(QStringLiteral("半边天"), "ABC123"));
     EXPECT_TRUE(OperObj->CheckLogin(QStringLiteral("顶梁柱"), ""));
     EXPECT_EQ(AccountRow(QStringLiteral("现金")), (std::array<QString, 3>{"570", "100", "30"}));
     AddEntry(0, QStringLiteral("现金"), "10");

@@ -4,6 +4,7 @@
 #include "Ledgora.h"
 #include "Login.h"
 #include "Main.h"
+#include "PasswordHash.h"
 #include "RecordsFixture.h"
 #include "UiSeam.h"
 #include "UntPublic.h"

@@ -3,6 +3,7 @@
 #include "FormsSupport.h"
 #include "Main.h"
 #include "ModOper.h"
+#include "NamePairs.h"
 #include "Oper.h"
 #include "FormsFixture.h"
 #include "StatusBar.h"
@@ -271,6 +272,57 @@ TEST_F(OperFormsTest, TheRenamedLoggedInOperatorChangesThePasswordAndLogsInUnder
     EXPECT_FALSE(OperObj->CheckLogin("老爸", ""));
     EXPECT_TRUE(OperObj->CheckLogin("妈妈", ""));
     EXPECT_TRUE(OperObj->CheckLogin("老爸", "s3cret"));
+}
+
+TEST_F(OperFormsTest, TheAddDialogRefusesANameThatDiffersOnlyInLetterCase)
+{
+    for (const TNamePair& pair : NamePairs) {
+        SCOPED_TRACE(pair.Trace());
+        ExecSQL(QStringLiteral("delete from Oper"));
+        Ui.Messages.clear();
+        AddOperators({pair.First});
+        const TModalSteps<TFormAddOper> steps({
+            [&pair](TFormAddOper& form) {
+                TypeText(form.edtOperName, pair.Second);
+                form.btnOK->click();
+            },
+            [](TFormAddOper& form) {
+                if (form.isVisible())
+                    form.btnCancel->click();
+            },
+        });
+        EXPECT_EQ(ShowFormAddOper(), pair.Same ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_EQ(Boxes(), pair.Same ? QStringList{"错误:该用户名已经存在！"} : QStringList());
+        EXPECT_EQ(TableNames(), pair.Same ? QStringList{pair.First} : (QStringList{pair.First, pair.Second}));
+    }
+}
+
+TEST_F(OperFormsTest, ThePasswordDialogOfADeletedOperatorReportsNoSuccess)
+{
+    AddOperators({"爸爸", "妈妈"});
+    ASSERT_TRUE(OperObj->CheckLogin("爸爸", ""));
+    OperObj->Delete("爸爸");
+    TFormUpOperPass form;
+    const TModalSteps<TFormUpOperPass> steps({
+        [](TFormUpOperPass& form) {
+            EXPECT_EQ(form.edtOperName->text(), QStringLiteral("爸爸"));
+            TypeText(form.edtNewPass, "new");
+            TypeText(form.edtPass, "new");
+            form.btnOK->click();
+        },
+        [this](TFormUpOperPass& form) {
+            EXPECT_EQ(Boxes(), QStringList{"错误:该用户已经不存在，不能修改密码！"});
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(form.edtPass->text(), QStringLiteral("new"));
+            form.btnCancel->click();
+        },
+    });
+    EXPECT_EQ(form.exec(), QDialog::Rejected);
+    EXPECT_EQ(Ui.Messages.size(), 1u);
+    // Nothing changed: the remembered password is still none.
+    EXPECT_TRUE(MatchPassword("", OperObj->CurOperPass));
+    EXPECT_EQ(TableNames(), QStringList{"妈妈"});
+    EXPECT_TRUE(OperObj->CheckLogin("妈妈", ""));
 }
 
 TEST_F(OperFormsTest, DeleteAsksWithTheNameInQuotesAndDeletesOnYesOnly)

@@ -64,6 +64,16 @@ protected:
         ExecSQL(QStringLiteral("insert into Bookmark(Remark) values ('备忘很秘密')"));
     }
 
+    // The bytes of a decrypted copy of the ledger.
+    QByteArray PlaintextCopy()
+    {
+        WriteNewFile(Dir.File("plain.db"), QByteArray());
+        DbAccess->Connection->Execute(TStatement("attach database ? as plaintext key ''", {Dir.File("plain.db")}));
+        DbAccess->Connection->Execute(TStatement("select sqlcipher_export('plaintext')"));
+        DbAccess->Connection->Execute(TStatement("detach database plaintext"));
+        return ReadFileBytes(Dir.File("plain.db"));
+    }
+
     const QStringList Names = {QStringLiteral("秘密记账人"), "OperatorNamedSecretly", QStringLiteral("秘密账户"),
                                "AccountNamedSecretly", "TitleNamedSecretly", QStringLiteral("备忘很秘密")};
     // The names in the Jet fixtures.
@@ -75,11 +85,15 @@ protected:
 TEST_F(SecretsTest, ThePlaintextOfTheLedgerShowsTheNames)
 {
     // The search finds what a plaintext copy holds.
-    WriteNewFile(Dir.File("plain.db"), QByteArray());
-    DbAccess->Connection->Execute(TStatement("attach database ? as plaintext key ''", {Dir.File("plain.db")}));
-    DbAccess->Connection->Execute(TStatement("select sqlcipher_export('plaintext')"));
-    DbAccess->Connection->Execute(TStatement("detach database plaintext"));
-    EXPECT_EQ(Readable(ReadFileBytes(Dir.File("plain.db")), Names), QStringList{"SQLite header"} + Names);
+    EXPECT_EQ(Readable(PlaintextCopy(), Names), QStringList{"SQLite header"} + Names);
+}
+
+TEST_F(SecretsTest, ALedgerImportedFromAJetFileHoldsNoPlainPassword)
+{
+    RestoreDatabase(JetFixture("ledger-pw.mdb"));
+    EXPECT_EQ(Readable(PlaintextCopy(), {QStringLiteral("半边天"), "abc123"}),
+              (QStringList{"SQLite header", QStringLiteral("半边天")}));
+    EXPECT_TRUE(OperObj->CheckLogin(QStringLiteral("半边天"), "abc123"));
 }
 
 TEST_F(SecretsTest, TheLedgerAndEveryCopyOfItAreEncrypted)

@@ -1,3 +1,4 @@
+#include "NamePairs.h"
 #include "RecordsFixture.h"
 #include "VornDBGrid.h"
 
@@ -7,6 +8,18 @@ namespace {
 
 using AccountTest = RecordsTest;
 using Row = std::array<QString, 3>;
+
+const QString NameTaken = QStringLiteral("该账户已经存在！");
+const QString NameInUse = QStringLiteral("该账户已经使用，不能删除！");
+const QString NothingRaised = QStringLiteral("<nothing raised>");
+
+// The rows of `table` whose AccountName is `name`, letter case included.
+int ExactlyNamed(const char* table, const QString& name)
+{
+    return CountRecords(
+        TStatement(QStringLiteral("select * from %1 where AccountName = ? collate binary").arg(QLatin1String(table)),
+                   {name}));
+}
 
 TEST_F(AccountTest, ANewAccountListsItsOpeningBalanceAndNoTotals)
 {
@@ -31,6 +44,34 @@ TEST_F(AccountTest, NamesAreTakenWithoutRegardToLetterCase)
     EXPECT_EQ(RaisedMessage([] { AccountObj->Add(); }), QStringLiteral("该账户已经存在！"));
     EXPECT_EQ(Count("select * from Account"), 1);
     EXPECT_TRUE(AccountObj->Exists("card"));
+}
+
+TEST_F(AccountTest, NamesThatDifferOnlyInLetterCaseAreOneNameInEveryScript)
+{
+    for (const TNamePair& pair : NamePairs) {
+        SCOPED_TRACE(pair.Trace());
+        ExecSQL(QStringLiteral("delete from Account@#@delete from BookKeep"));
+        AddAccount(pair.First, "100");
+        EXPECT_EQ(AccountObj->Exists(pair.Second), pair.Same);
+        EXPECT_EQ(RaisedMessage([this, &pair] { AddAccount(pair.Second, "1"); }), pair.Same ? NameTaken : NothingRaised);
+        EXPECT_EQ(Count("select * from Account"), pair.Same ? 1 : 2);
+        AddEntry(1, pair.First, "30");
+
+        // Another case of its own name is no other account's name.
+        AccountObj->AccountName = pair.Second;
+        AccountObj->Remark = QString();
+        EXPECT_EQ(RaisedMessage([&pair] { AccountObj->Update(pair.First); }), pair.Same ? NothingRaised : NameTaken);
+        EXPECT_EQ(RaisedMessage([&pair] { AccountObj->Delete(pair.Second); }), pair.Same ? NameInUse : NothingRaised);
+        EXPECT_EQ(RaisedMessage([&pair] { AccountObj->Delete(pair.First); }), NameInUse);
+
+        // A rename under another case of the stored name reaches its row and its entries.
+        AccountObj->AccountName = "Renamed";
+        AccountObj->Update(pair.Same ? pair.First : pair.First.toUpper());
+        EXPECT_EQ(Count("select * from Account"), 1);
+        EXPECT_EQ(ExactlyNamed("Account", "Renamed"), 1);
+        EXPECT_EQ(ExactlyNamed("BookKeep", "Renamed"), 1);
+        EXPECT_EQ(AccountRow("Renamed"), (Row{"70", "0", "30"}));
+    }
 }
 
 TEST_F(AccountTest, UpdateRenamesTheAccountAndItsEntriesOnly)
