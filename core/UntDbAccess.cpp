@@ -143,9 +143,12 @@ void TDbAccess::OpenGridQuery(const TStatement& Statement, TVornDBGrid* Grid, bo
 {
     Grid->SetDataSource(PrepareGridSource());
     GridQuery->SetStatement(Statement);
+    FFittedGrid = nullptr;
     AsQuery(Statement, [this] { GridQuery->Open(); });
-    if (AutoSize)
+    if (AutoSize) {
         AutoSizeColumns(Grid);
+        FFittedGrid = Grid;
+    }
 }
 
 void TDbAccess::OpenQuery(const TStatement& Statement)
@@ -159,6 +162,8 @@ void TDbAccess::OpenQuery(const TStatement& Statement)
 void TDbAccess::RequeryGrid()
 {
     GridQuery->Requery();
+    if (FFittedGrid && FFittedGrid->DataSource() == DataSource.get())
+        AutoSizeColumns(FFittedGrid);
 }
 
 int TDbAccess::CountRows(const TStatement& Statement)

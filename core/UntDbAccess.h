@@ -5,6 +5,7 @@
 #include "DataSource.h"
 #include "Statement.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,8 @@ public:
     TDataSource* PrepareGridSource();
     void OpenGridQuery(const TStatement& Statement, TVornDBGrid* Grid, bool AutoSize);
     void OpenQuery(const TStatement& Statement);
+    // Runs the list query again and fits the columns again of the grid
+    // whose list was opened with fitted widths, so new values show whole.
     void RequeryGrid();
     int CountRows(const TStatement& Statement);
     // Returns the number of rows that its statements changed.
@@ -57,6 +60,8 @@ public:
 private:
     void OpenConnection();
     void ImportJetLedger(const QString& password);
+
+    QPointer<TVornDBGrid> FFittedGrid;
 };
 
 extern std::unique_ptr<TDbAccess> DbAccess;

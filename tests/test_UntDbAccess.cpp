@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 
 #include <sys/stat.h>
 
@@ -133,6 +134,23 @@ TEST_F(DbAccessTest, EveryGridShowsTheNewestListAndRequeryShowsChanges)
     EXPECT_EQ(error.UserMessage, QStringLiteral("数据库查询错误，请检查！"));
     EXPECT_EQ(second.model()->rowCount(), 0);
     EXPECT_EQ(second.DataSource(), DbAccess->DataSource.get());
+}
+
+TEST_F(DbAccessTest, RequeryFitsTheColumnsAgainSoNewValuesShowWhole)
+{
+    TVornDBGrid grid;
+    DbAccess->OpenGridQuery(TStatement("select AccountName as 账户名称, Remark as 备注 from Account "), &grid, true);
+    const QString name = QStringLiteral("招商银行储蓄卡和一个很长的账户名称");
+    ExecSQL(TStatementBatch{TStatement("insert into Account(AccountName, Remark) values (?, '')", {name})});
+    DbAccess->RequeryGrid();
+    EXPECT_EQ(grid.columnWidth(0), QFontMetrics(grid.font()).horizontalAdvance(name) + 4);
+
+    // A grid bound to the list without fitting keeps its widths.
+    TVornDBGrid unfitted;
+    DbAccess->OpenGridQuery(TStatement("select AccountName as 账户名称 from Account "), &unfitted, false);
+    unfitted.setColumnWidth(0, 30);
+    DbAccess->RequeryGrid();
+    EXPECT_EQ(unfitted.columnWidth(0), 30);
 }
 
 TEST_F(DbAccessTest, BackupReplacesATargetAndReportsAnUnwritablePlace)
