@@ -25,19 +25,12 @@ void TADOConnection::Open()
     if (FDb)
         return;
     RefuseNonRegularFile(FFileName);
-    SqliteDbPtr db = OpenKeyedDatabase(FFileName, FPassword, false);
-    // A file copy of an idle database is then a whole database.
-    ExecSqliteText(db.get(), "PRAGMA journal_mode=DELETE");
-    ExecSqliteText(db.get(), "PRAGMA synchronous=FULL");
-    FDb = db.release();
+    FDb = OpenKeyedDatabase(FFileName, FPassword, false);
 }
 
 void TADOConnection::Close()
 {
-    if (!FDb)
-        return;
-    sqlite3_close_v2(FDb);
-    FDb = nullptr;
+    FDb.reset();
     FInTransaction = false;
 }
 
@@ -50,7 +43,7 @@ void TADOConnection::EnsureOpen()
 sqlite3* TADOConnection::Handle()
 {
     EnsureOpen();
-    return FDb;
+    return FDb.get();
 }
 
 void TADOConnection::ExecText(const char* sql)
@@ -74,7 +67,7 @@ void TADOConnection::RollbackTrans()
 {
     FInTransaction = false;
     // The engine may have rolled back already after a failed statement.
-    if (FDb && !sqlite3_get_autocommit(FDb))
+    if (FDb && !sqlite3_get_autocommit(FDb.get()))
         ExecText("ROLLBACK");
 }
 
@@ -267,18 +260,9 @@ void CreateDatabaseFile(const QString& fileName, const QString& password, const 
     const QString building = WriteTemporaryBeside(fileName, QByteArray());
     try {
         {
-            sqlite3* raw = nullptr;
-            const int rc = sqlite3_open_v2(QFile::encodeName(building).constData(), &raw, SQLITE_OPEN_READWRITE,
-                                           nullptr);
-            SqliteDbPtr db(raw);
-            if (rc != SQLITE_OK)
-                RaiseSqliteError(raw);
-            const QByteArray key = password.toUtf8();
-            if (sqlite3_key(raw, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
-                RaiseSqliteError(raw);
-            ExecSqliteText(raw, "PRAGMA cipher_page_size=4096");
-            ExecSqliteText(raw, "PRAGMA journal_mode=DELETE");
-            ExecSqliteText(raw, "PRAGMA synchronous=FULL");
+            // The empty file opens as an empty database.
+            const SqliteDbPtr db = OpenKeyedDatabase(building, password, false);
+            sqlite3* raw = db.get();
             ExecSqliteText(raw, "BEGIN");
             for (const TStatement& statement : statements) {
                 SqliteStmtPtr stmt = PrepareStatement(raw, statement);

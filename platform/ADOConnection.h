@@ -1,13 +1,12 @@
 #pragma once
 
+#include "SqliteApi.h"
 #include "Statement.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <vector>
-
-struct sqlite3;
 
 // What a file's table must hold: at least these columns, each with its
 // declared type (which types its values), and these CHECK constraints,
@@ -70,7 +69,7 @@ private:
 
     QString FFileName;
     QString FPassword;
-    sqlite3* FDb = nullptr;
+    SqliteDbPtr FDb;
     bool FInTransaction = false;
 };
 

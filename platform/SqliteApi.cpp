@@ -86,6 +86,11 @@ SqliteDbPtr OpenKeyedDatabase(const QString& fileName, const QString& password, 
     ExecSqliteText(raw, "PRAGMA cipher_page_size=4096");
     // A wrong key or a foreign file shows at the first read.
     ExecSqliteText(raw, "SELECT count(*) FROM sqlite_master");
+    if (!readOnly) {
+        // A file copy of an idle database is then a whole database.
+        ExecSqliteText(raw, "PRAGMA journal_mode=DELETE");
+        ExecSqliteText(raw, "PRAGMA synchronous=FULL");
+    }
     RegisterFoldCase(raw);
     return db;
 }

@@ -21,8 +21,10 @@ struct SqliteFinalizer {
 };
 using SqliteStmtPtr = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
-// Opens an existing file, gives the key, sets the page size and proves the
-// key with a read. Raises EDatabaseError with the engine's message.
+// The one way a ledger file is opened: an existing file (never created),
+// one thread to a connection (no mutex), keyed with `password`, page size
+// 4096, the key proved with a read; a writable one journals in DELETE mode
+// with synchronous FULL. Raises EDatabaseError with the engine's message.
 // Statements on the connection have the function foldcase(text): the text
 // with the case of every letter folded (Unicode), NULL for NULL, so names
 // that differ only in letter case have one foldcase. The stored schema never
