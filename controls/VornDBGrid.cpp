@@ -1,5 +1,7 @@
 #include "VornDBGrid.h"
 
+#include "RecordWalk.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -17,28 +19,6 @@ constexpr int SampledRecords = 50;
 constexpr int SizedColumns = 61;
 constexpr int TitleMargin = 24;
 constexpr int ValueMargin = 4;
-
-// Walks a data set's records with its controls held still, and brings it
-// back to the record it was on.
-class TRecordWalk {
-public:
-    explicit TRecordWalk(TADODataSet& dataSet) : FDataSet(dataSet), FBookmark(dataSet.GetBookmark())
-    {
-        FDataSet.DisableControls();
-    }
-    ~TRecordWalk()
-    {
-        FDataSet.GotoBookmark(FBookmark);
-        FDataSet.FreeBookmark(FBookmark);
-        FDataSet.EnableControls();
-    }
-    TRecordWalk(const TRecordWalk&) = delete;
-    TRecordWalk& operator=(const TRecordWalk&) = delete;
-
-private:
-    TADODataSet& FDataSet;
-    const TRecordBookmark FBookmark;
-};
 
 }  // namespace
 

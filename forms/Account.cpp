@@ -2,6 +2,7 @@
 
 #include "AddAccount.h"
 #include "ModAccount.h"
+#include "RecordWalk.h"
 #include "StatusBar.h"
 #include "UntAccount.h"
 #include "UntDbAccess.h"
@@ -14,7 +15,6 @@
 namespace {
 
 enum TotalPanel { CountPanel = 1, FarePanel = 3, InFarePanel = 5, OutFarePanel = 7 };
-enum AccountColumn { NameColumn = 0, FareColumn = 1, InFareColumn = 2, OutFareColumn = 3 };
 
 // The name in the current row of the list, or nothing when it is empty.
 std::optional<QString> CurrentAccountName()
@@ -22,7 +22,7 @@ std::optional<QString> CurrentAccountName()
     const TADODataSet& list = *DbAccess->GridQuery;
     if (list.IsEmpty())
         return std::nullopt;
-    return list.Fields(NameColumn).AsString();
+    return list.Fields(TAccountList::AccountName).AsString();
 }
 
 }  // namespace
@@ -63,11 +63,13 @@ void TFormAccount::ShowTotal()
     Currency inFare;
     Currency outFare;
     TADODataSet& list = *DbAccess->GridQuery;
-    while (!list.Eof()) {
-        fare += list.Fields(FareColumn).AsCurrency();
-        inFare += list.Fields(InFareColumn).AsCurrency();
-        outFare += list.Fields(OutFareColumn).AsCurrency();
-        list.Next();
+    {
+        const TRecordWalk walk(list, TRecordWalk::TEnd::WhereItEnds);
+        for (; !list.Eof(); list.Next()) {
+            fare += list.Fields(TAccountList::Fare).AsCurrency();
+            inFare += list.Fields(TAccountList::InFare).AsCurrency();
+            outFare += list.Fields(TAccountList::OutFare).AsCurrency();
+        }
     }
     stat1->SetPanelText(CountPanel, QString::number(list.RecordCount()));
     stat1->SetPanelText(FarePanel, CurrToStr(fare));

@@ -9,6 +9,11 @@
 
 class TVornDBGrid;
 
+// The columns of the account list, in the order ShowInGrid selects them.
+struct TAccountList {
+    enum Column { AccountName, Fare, InFare, OutFare, Remark };
+};
+
 // The money accounts. Balances and totals move only with the entries.
 class TAccount {
 public:

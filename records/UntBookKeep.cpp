@@ -2,6 +2,10 @@
 
 #include "UntDbAccess.h"
 
+#include <QStringList>
+
+#include <iterator>
+
 std::unique_ptr<TBookKeep> BookKeepObj;
 
 namespace {
@@ -45,10 +49,27 @@ TStatement TakeBack(const QString& accountName, std::int32_t inOutType, Currency
                                : AccountStatement(accountName, {{"Fare", '+', amount}, {"OutFare", '-', amount}});
 }
 
-const QString ListColumns = QStringLiteral(
-    "select ID as 编号, case when InOutType = 0 then '收入' else '支出' end as 收入支出, TypeName as 类型, "
-    "Fare as 金额, AccountName as 对应账户, TitleName as 标题, Remark as 备注, OperName as 记账人, "
-    "InDate as 时间 from BookKeep");
+// The entry list's columns with their titles, in TEntryList order.
+constexpr const char* ListColumnTexts[] = {
+    "ID as 编号",
+    "case when InOutType = 0 then '收入' else '支出' end as 收入支出",
+    "TypeName as 类型",
+    "Fare as 金额",
+    "AccountName as 对应账户",
+    "TitleName as 标题",
+    "Remark as 备注",
+    "OperName as 记账人",
+    "InDate as 时间",
+};
+static_assert(std::size(ListColumnTexts) == TEntryList::ColumnCount);
+
+QString ListColumns()
+{
+    QStringList columns;
+    for (const char* column : ListColumnTexts)
+        columns << QString::fromUtf8(column);
+    return QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from BookKeep");
+}
 
 }  // namespace
 
@@ -66,7 +87,7 @@ void TBookKeep::Add()
 
 void TBookKeep::ShowInGrid(TVornDBGrid* Grid, const TBookKeepFilter& Filter)
 {
-    TStatement list(ListColumns + QStringLiteral(" where InDate >= ? and InDate < ?"),
+    TStatement list(ListColumns() + QStringLiteral(" where InDate >= ? and InDate < ?"),
                     {Filter.BeginDate, Filter.EndDate.addDays(1)});
     const auto condition = [&list](const char* text, std::optional<QString> value = std::nullopt) {
         list.Text += QLatin1String(text);

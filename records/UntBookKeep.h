@@ -22,6 +22,11 @@ struct TBookKeepFilter {
     QString TitleText;
 };
 
+// The columns of the entry list, in the order ShowInGrid selects them.
+struct TEntryList {
+    enum Column { ID, Kind, TypeName, Fare, AccountName, TitleName, Remark, OperName, InDate, ColumnCount };
+};
+
 // The entries. Every write also moves the account's balance and totals,
 // in the same batch.
 class TBookKeep {
