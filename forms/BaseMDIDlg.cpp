@@ -1,9 +1,9 @@
 #include "BaseMDIDlg.h"
 
 #include "Colors.h"
+#include "ExcelExport.h"
 #include "FormKit.h"
 #include "StatusBar.h"
-#include "UntPublic.h"
 #include "VornDBGrid.h"
 
 #include <QMenu>

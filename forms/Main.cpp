@@ -8,6 +8,7 @@
 #include "Image.h"
 #include "InType.h"
 #include "JpegImage.h"
+#include "LedgerFiles.h"
 #include "LedgerSchema.h"
 #include "Love.h"
 #include "Oper.h"
@@ -187,16 +188,6 @@ void TFormMain::ShowNewChild(TFormBaseMDIChild* form)
     frame->raise();
 }
 
-namespace {
-
-// Where a restore or an initialisation first copies the ledger.
-QString SafetyCopyName()
-{
-    return AppPath + QStringLiteral("tmpData.bat");
-}
-
-}  // namespace
-
 void TFormMain::NAccountClick()
 {
     ShowMDIChild<TFormAccount>();
@@ -241,7 +232,7 @@ void TFormMain::N12Click()
     DestroyActiveMDIChild();
     if (!dlgOpen1.Execute())
         return;
-    RestoreDatabase(dlgOpen1.FileName, SafetyCopyName());
+    RestoreDatabase(dlgOpen1.FileName, SafetyCopyIn(AppPath));
     WriteLog(QStringLiteral("数据恢复！"));
 }
 
@@ -250,7 +241,7 @@ void TFormMain::N4Click()
     if (!AskConfirm(QStringLiteral("你确定要数据初始化吗？你做的操作将无法还原！")))
         return;
     DestroyActiveMDIChild();
-    BackupDatabase(SafetyCopyName());
+    BackupDatabase(SafetyCopyIn(AppPath));
     TStatementBatch batch = {
         TStatement("delete from Account "), TStatement("delete from BookMark"), TStatement("delete from Intype"),
         TStatement("delete from OutType"),  TStatement("delete from BookKeep"), TStatement("delete from Oper"),
