@@ -5,6 +5,7 @@
 #include "ADOConnection.h"
 #include "Application.h"
 #include "BookKeep.h"
+#include "ExcelExport.h"
 #include "IniSettings.h"
 #include "LedgerSchema.h"
 #include "SqliteApi.h"

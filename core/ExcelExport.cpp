@@ -1,4 +1,4 @@
-#include "UntPublic.h"
+#include "ExcelExport.h"
 
 #include "Exceptions.h"
 #include "FileCopy.h"

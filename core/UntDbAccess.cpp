@@ -5,6 +5,7 @@
 #include "FileCopy.h"
 #include "IniSettings.h"
 #include "JetFile.h"
+#include "LedgerFiles.h"
 #include "LedgerSchema.h"
 #include "UException.h"
 #include "UntPublic.h"
@@ -52,7 +53,7 @@ void AsQuery(const TStatement& statement, Work work)
 
 QString SettingsFileName()
 {
-    return AppPath + QStringLiteral("bookkeep.ini");
+    return SettingsFileIn(AppPath);
 }
 
 QString DatabasePassword(const QString& SettingsFile)
@@ -88,7 +89,7 @@ TDbAccess::~TDbAccess()
 
 QString TDbAccess::DatabaseFileName() const
 {
-    return AppPath + QStringLiteral("bookkeep.dat");
+    return LedgerFileIn(AppPath);
 }
 
 void TDbAccess::OpenConnection()
@@ -105,9 +106,9 @@ void TDbAccess::ImportJetLedger(const QString& password)
 {
     const QString ledger = DatabaseFileName();
     const QString building = TemporaryNameBeside(ledger);
-    QString kept = AppPath + QStringLiteral("bookkeep-jet4.mdb");
+    QString kept = KeptJetFileIn(AppPath, 0);
     for (int n = 1; QFile::exists(kept); ++n)
-        kept = AppPath + QStringLiteral("bookkeep-jet4-%1.mdb").arg(n);
+        kept = KeptJetFileIn(AppPath, n);
     try {
         ImportJetFile(ledger, password, building, LedgerSchemaStatements());
         CopyFileAtomic(ledger, kept);
@@ -313,4 +314,9 @@ QString BatchTextForm(const TStatementBatch& Batch)
     for (const TStatement& statement : Batch)
         texts << statement.Text;
     return texts.join(BatchSeparator);
+}
+
+void UntDbAccessFinalization()
+{
+    DbAccess.reset();
 }

@@ -30,10 +30,10 @@ public:
     std::unique_ptr<TADODataSet> Query;
 
     // Removes the temporaries that a killed run left in AppPath, then
-    // opens AppPath + "bookkeep.dat" with the password of the settings and
-    // checks its tables; a failure is shown at once and the application is
-    // asked to end. A Jet 4.0 file there is first imported into a new
-    // ledger and kept beside it as "bookkeep-jet4.mdb".
+    // opens the ledger there with the password of the settings and checks
+    // its tables; a failure is shown at once and the application is asked
+    // to end. A Jet 4.0 file there is first imported into a new ledger and
+    // kept beside it under the first free name of KeptJetFileIn.
     void Connect();
     TDataSource* PrepareGridSource();
     void OpenGridQuery(const TStatement& Statement, TVornDBGrid* Grid, bool AutoSize);
@@ -49,10 +49,11 @@ public:
     void Backup(const QString& FileName);
     // Replaces the ledger with `FileName` (a ledger, or a Jet 4.0 file that
     // is imported) only when that file is a whole ledger with the same
-    // password; otherwise the ledger stays as it was. With `SafetyCopy`,
-    // the ledger is first backed up there, once the chosen file has been
-    // read and checked (so the safety copy itself can be restored); a
-    // failed backup stops the restore as Backup reports it.
+    // password; otherwise raises the restore error and the ledger stays as
+    // it was. With `SafetyCopy`, the ledger is first backed up there, once
+    // the chosen file has been read and checked (so the safety copy itself
+    // can be restored); a failed backup stops the restore as Backup reports
+    // it.
     void Restore(const QString& FileName, const QString& SafetyCopy = QString());
 
     QString DatabaseFileName() const;
@@ -64,6 +65,8 @@ private:
     QPointer<TVornDBGrid> FFittedGrid;
 };
 
+// Made at start-up, after the units' initialisations; freed by
+// UntDbAccessFinalization.
 extern std::unique_ptr<TDbAccess> DbAccess;
 
 // Returns the number of rows that the batch changed.
@@ -74,7 +77,8 @@ void BackupDatabase(const QString& FileName);
 void RestoreDatabase(const QString& FileName, const QString& SafetyCopy = QString());
 
 // Replaces `Items` with the first field of every row of `Statement`, in
-// the order the rows come; leaves them empty when the query fails.
+// the order the rows come. When the query fails, raises the query error
+// (EDBException) and leaves `Items` empty.
 void FillFirstField(const TStatement& Statement, QStringList& Items);
 
 // Whether two names are one name: equal when the case of every letter is
@@ -94,8 +98,11 @@ QStringList SplitString(const QString& Text, const QString& Separator);
 // The text form of a batch: its statements' texts joined by "@#@".
 QString BatchTextForm(const TStatementBatch& Batch);
 
-// The settings file beside the executable.
+// The settings file in AppPath.
 QString SettingsFileName();
 // The database password of a settings file: 14 decimal digits; raises
 // EDatabaseError when the file holds none.
 QString DatabasePassword(const QString& SettingsFile);
+
+// Frees DbAccess, and with it the connection and its data sets.
+void UntDbAccessFinalization();

@@ -3,6 +3,7 @@
 #include "AppDir.h"
 #include "Exceptions.h"
 #include "FileCopy.h"
+#include "LedgerFiles.h"
 #include "UiSeam.h"
 
 #include <QDateTime>
@@ -48,8 +49,7 @@ void ShowErrorDetail(const QString& UserMessage, const QString& Detail, const QS
 void WriteLog(const QString& Msg)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString fileName = AppPath + QStringLiteral("Log") + now.toString(QStringLiteral("yyyyMMdd"))
-                             + QStringLiteral(".log");
+    const QString fileName = LogFileIn(AppPath, now.date());
     const QByteArray entry =
         (now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("：") + Msg + CrLf).toUtf8();
     try {

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class TVornDBGrid;
-
 // The executable's directory with its trailing separator.
 extern QString AppPath;
 
@@ -16,11 +14,6 @@ void ShowError(const QString& Msg);
 void ShowErrorDetail(const QString& UserMessage, const QString& Detail, const QString& SQL);
 // Appends one entry to the day's log; a failure to write is ignored.
 void WriteLog(const QString& Msg);
-
-// Asks for a file name and saves there a workbook of the grid's titles and
-// its data set's records, in the grid's order, every cell as text. Leaves
-// the data set at its end; the error of a closed data set goes on.
-void ExportToExcel(TVornDBGrid* Grid);
 
 void UntPublicInitialization();
 void UntPublicFinalization();

@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "FormKit.h"
 #include "Love.h"
 
 #include <QHBoxLayout>
@@ -44,20 +45,16 @@ TFormAbout::TFormAbout(QWidget* parent) : TFormBaseDlg(parent)
 
 void TFormAbout::createControls()
 {
-    img1 = new QLabel(ClientArea());
-    img1->setObjectName(QStringLiteral("img1"));
+    img1 = Named(new QLabel(ClientArea()), "img1");
     img1->setPixmap(ProgramIcon().pixmap(64, 64));
-    mmo1 = new QPlainTextEdit(AboutText(ReadDonationSettings().HomePage), ClientArea());
-    mmo1->setObjectName(QStringLiteral("mmo1"));
+    mmo1 = Named(new QPlainTextEdit(AboutText(ReadDonationSettings().HomePage), ClientArea()), "mmo1");
     mmo1->setReadOnly(true);
     mmo1->setFrameShape(QFrame::NoFrame);
     mmo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette blue = mmo1->palette();
-    blue.setColor(QPalette::Text, Qt::blue);
-    blue.setColor(QPalette::Base, palette().color(QPalette::Window));
-    mmo1->setPalette(blue);
+    SetColor(mmo1, QPalette::Text, Qt::blue);
+    SetColor(mmo1, QPalette::Base, palette().color(QPalette::Window));
     mmo1->setMinimumSize(320, 150);
 
     auto* layout = new QHBoxLayout(ClientArea());

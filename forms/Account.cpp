@@ -1,6 +1,7 @@
 #include "Account.h"
 
 #include "AddAccount.h"
+#include "FormKit.h"
 #include "ModAccount.h"
 #include "RecordWalk.h"
 #include "StatusBar.h"
@@ -39,16 +40,10 @@ TFormAccount::TFormAccount(QWidget* parent) : TFormBaseMDIDlg(parent)
 
 void TFormAccount::createStatusPanels()
 {
-    const Qt::Alignment caption = Qt::AlignRight | Qt::AlignVCenter;
-    const QString zero = QStringLiteral("0");
-    stat1->SetPanels({{QStringLiteral("记录数量："), 80, caption},
-                      {zero, 60},
-                      {QStringLiteral("账户总金额："), 90, caption},
-                      {zero, 110},
-                      {QStringLiteral("总收入："), 70, caption},
-                      {zero, 110},
-                      {QStringLiteral("总支出："), 70, caption},
-                      {zero, 110}});
+    SetTotalPanels(stat1, {{QStringLiteral("记录数量："), 80, 60},
+                           {QStringLiteral("账户总金额："), 90, 110},
+                           {QStringLiteral("总收入："), 70, 110},
+                           {QStringLiteral("总支出："), 70, 110}});
 }
 
 void TFormAccount::FormShow()

@@ -1,6 +1,7 @@
 #include "AddAccount.h"
 
 #include "Currency.h"
+#include "FormKit.h"
 #include "UntAccount.h"
 #include "UntPublic.h"
 #include "VornFloatIntEdit.h"
@@ -17,13 +18,6 @@ namespace {
 
 const QString ZeroAmount = QStringLiteral("0");
 
-QLabel* FieldLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 }  // namespace
 
 TFormAccountDlg::TFormAccountDlg(QWidget* parent) : TFormBaseDlg(parent)
@@ -33,15 +27,11 @@ TFormAccountDlg::TFormAccountDlg(QWidget* parent) : TFormBaseDlg(parent)
 
 void TFormAccountDlg::createControls()
 {
-    Label1 = FieldLabel(ClientArea(), "Label1", QStringLiteral("账户名称："));
-    QPalette required = Label1->palette();
-    required.setColor(QPalette::WindowText, Qt::red);
-    Label1->setPalette(required);
-    edtID = new QLineEdit(ClientArea());
-    edtID->setObjectName(QStringLiteral("edtID"));
-    Label2 = FieldLabel(ClientArea(), "Label2", QStringLiteral("备注："));
-    mmoRemrk = new QPlainTextEdit(ClientArea());
-    mmoRemrk->setObjectName(QStringLiteral("mmoRemrk"));
+    Label1 = Label(ClientArea(), "Label1", QStringLiteral("账户名称："));
+    PaintRed(Label1);
+    edtID = Named(new QLineEdit(ClientArea()), "edtID");
+    Label2 = Label(ClientArea(), "Label2", QStringLiteral("备注："));
+    mmoRemrk = Named(new QPlainTextEdit(ClientArea()), "mmoRemrk");
     mmoRemrk->setTabChangesFocus(true);
     mmoRemrk->setFixedHeight(90);
 
@@ -88,16 +78,14 @@ TFormAddAccount::TFormAddAccount(QWidget* parent) : TFormAccountDlg(parent)
 
 void TFormAddAccount::createControls()
 {
-    Label3 = FieldLabel(ClientArea(), "Label3", QStringLiteral("初始金额："));
-    edtFare = new TVornFloatIntEdit(ClientArea());
-    edtFare->setObjectName(QStringLiteral("edtFare"));
+    Label3 = Label(ClientArea(), "Label3", QStringLiteral("初始金额："));
+    edtFare = Named(new TVornFloatIntEdit(ClientArea()), "edtFare");
     edtFare->SetTextType(TTextType::FloatText);
     edtFare->SetZF(true);
     edtFare->setText(ZeroAmount);
     InsertField(Label3, edtFare);
 
-    chk1 = new QCheckBox(QStringLiteral("添加后不关闭窗口"), pnlBottom);
-    chk1->setObjectName(QStringLiteral("chk1"));
+    chk1 = Named(new QCheckBox(QStringLiteral("添加后不关闭窗口"), pnlBottom), "chk1");
     static_cast<QBoxLayout*>(pnlBottom->layout())->insertWidget(0, chk1, 0, Qt::AlignBottom);
     setTabOrder(mmoRemrk, chk1);
     setTabOrder(chk1, btnOK);

@@ -1,5 +1,6 @@
 #include "AddBookkeep.h"
 
+#include "FormKit.h"
 #include "UntBookKeep.h"
 #include "VornFloatIntEdit.h"
 
@@ -10,11 +11,10 @@
 #include <QPushButton>
 
 TFormAddBookkeep::TFormAddBookkeep(QWidget* parent)
-    : TFormBasebookkeep(parent), chk1(new QCheckBox(QStringLiteral("添加后不关闭窗口"), pnlBottom))
+    : TFormBasebookkeep(parent), chk1(Named(new QCheckBox(QStringLiteral("添加后不关闭窗口"), pnlBottom), "chk1"))
 {
     setObjectName(QStringLiteral("FormAddBookkeep"));
     setWindowTitle(QStringLiteral("增加记账"));
-    chk1->setObjectName(QStringLiteral("chk1"));
     static_cast<QBoxLayout*>(pnlBottom->layout())->insertWidget(0, chk1, 0, Qt::AlignBottom);
     setTabOrder(mmoRemark, chk1);
     setTabOrder(chk1, btnOK);

@@ -1,5 +1,6 @@
 #include "AddOper.h"
 
+#include "FormKit.h"
 #include "UntOper.h"
 #include "UntPublic.h"
 
@@ -18,10 +19,8 @@ TFormOperName::TFormOperName(const QString& caption, QWidget* parent) : TFormBas
 
 void TFormOperName::createControls()
 {
-    Label1 = new QLabel(QStringLiteral("用户名："), ClientArea());
-    Label1->setObjectName(QStringLiteral("Label1"));
-    edtOperName = new QLineEdit(ClientArea());
-    edtOperName->setObjectName(QStringLiteral("edtOperName"));
+    Label1 = Label(ClientArea(), "Label1", QStringLiteral("用户名："));
+    edtOperName = Named(new QLineEdit(ClientArea()), "edtOperName");
     edtOperName->setMinimumWidth(200);
     Label1->setBuddy(edtOperName);
 
@@ -55,8 +54,7 @@ TFormAddOper::TFormAddOper(QWidget* parent) : TFormOperName(QStringLiteral("增�
 
 void TFormAddOper::createNote()
 {
-    Label2 = new QLabel(QStringLiteral("用户密码：使该用户登录软件后在系统信息下修改登录密码中修改"), ClientArea());
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2 = Label(ClientArea(), "Label2", QStringLiteral("用户密码：使该用户登录软件后在系统信息下修改登录密码中修改"));
     Label2->setWordWrap(true);
     ClientArea()->layout()->addWidget(Label2);
 }

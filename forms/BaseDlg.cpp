@@ -1,6 +1,7 @@
 #include "BaseDlg.h"
 
 #include "Application.h"
+#include "FormKit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,17 +14,16 @@ namespace {
 
 QFrame* Bevel(QWidget* parent, const char* name)
 {
-    auto* line = new QFrame(parent);
-    line->setObjectName(QLatin1String(name));
+    auto* line = Named(new QFrame(parent), name);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
+// A button of the bottom panel; it does not become the default when it takes the focus.
+QPushButton* BottomButton(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
+    QPushButton* button = Button(parent, name, caption);
     button->setAutoDefault(false);
     return button;
 }
@@ -34,12 +34,11 @@ TFormBaseDlg::TFormBaseDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       bvl1(Bevel(this, "bvl1")),
       bvl2(Bevel(this, "bvl2")),
-      pnlBottom(new QWidget(this)),
-      btnOK(Button(pnlBottom, "btnOK", QStringLiteral("确定(&O)"))),
-      btnCancel(Button(pnlBottom, "btnCancel", QStringLiteral("取消(&C)"))),
+      pnlBottom(Named(new QWidget(this), "pnlBottom")),
+      btnOK(BottomButton(pnlBottom, "btnOK", QStringLiteral("确定(&O)"))),
+      btnCancel(BottomButton(pnlBottom, "btnCancel", QStringLiteral("取消(&C)"))),
       FClient(new QWidget(this))
 {
-    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
     pnlBottom->setFixedHeight(34);
     btnOK->setDefault(true);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

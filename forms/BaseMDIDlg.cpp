@@ -1,8 +1,9 @@
 #include "BaseMDIDlg.h"
 
 #include "Colors.h"
+#include "ExcelExport.h"
+#include "FormKit.h"
 #include "StatusBar.h"
-#include "UntPublic.h"
 #include "VornDBGrid.h"
 
 #include <QMenu>
@@ -31,15 +32,9 @@ void TFormBaseMDIDlg::createImages()
 
 QToolButton* TFormBaseMDIDlg::AddButton(const char* name, const QString& caption, int image, bool handCursor)
 {
-    auto* button = new QToolButton(ToolBar1);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setIcon(ImageList1[static_cast<std::size_t>(image)]);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
+    QToolButton* button = ToolButton(ToolBar1, name, caption, ImageList1[static_cast<std::size_t>(image)],
+                                     Qt::ToolButtonTextBesideIcon, handCursor);
     button->setMinimumSize(79, 24);
-    if (handCursor)
-        button->setCursor(Qt::PointingHandCursor);
     ToolBar1->addWidget(button);
     ToolBar1->addSeparator();
     return button;
@@ -47,8 +42,7 @@ QToolButton* TFormBaseMDIDlg::AddButton(const char* name, const QString& caption
 
 void TFormBaseMDIDlg::createToolBar()
 {
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1 = Named(new QToolBar(this), "ToolBar1");
     ToolBar1->setIconSize(QSize(18, 18));
     ToolBar1->setMovable(false);
     ToolBar1->addSeparator();
@@ -63,11 +57,9 @@ void TFormBaseMDIDlg::createToolBar()
 
 void TFormBaseMDIDlg::createPopupMenu()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
     const auto item = [this](const char* name, const QString& caption, void (TFormBaseMDIDlg::*handler)()) {
-        QAction* action = PopupMenu1->addAction(caption);
-        action->setObjectName(QLatin1String(name));
+        QAction* action = Named(PopupMenu1->addAction(caption), name);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
@@ -79,19 +71,14 @@ void TFormBaseMDIDlg::createPopupMenu()
 
 void TFormBaseMDIDlg::createListPanel()
 {
-    pnl1 = new QWidget(this);
-    pnl1->setObjectName(QStringLiteral("pnl1"));
-    DBGrid1 = new TVornDBGrid(pnl1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    pnl1 = Named(new QWidget(this), "pnl1");
+    DBGrid1 = Named(new TVornDBGrid(pnl1), "DBGrid1");
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
-    stat1 = new TStatusBar(pnl1);
-    stat1->setObjectName(QStringLiteral("stat1"));
+    stat1 = Named(new TStatusBar(pnl1), "stat1");
     stat1->setAutoFillBackground(true);
-    QPalette palette = stat1->palette();
-    palette.setColor(QPalette::Window, clCream.Resolve(palette));
-    stat1->setPalette(palette);
+    SetColor(stat1, QPalette::Window, clCream.Resolve(stat1->palette()));
     stat1->SetPanels({{QStringLiteral("记录数："), 60, Qt::AlignRight | Qt::AlignVCenter}, {QString(), 60}, {QString(), 50}});
     auto* layout = new QVBoxLayout(pnl1);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,9 +1,9 @@
 #include "Basebookkeep.h"
 
+#include "FormKit.h"
 #include "InOutTypeView.h"
 #include "UntAccount.h"
 #include "UntBookKeep.h"
-#include "UntOper.h"
 #include "UntPublic.h"
 #include "VornEdtBut.h"
 #include "VornFloatIntEdit.h"
@@ -19,43 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-
-const QString NoOperator = QStringLiteral("全部");
-
-void SetTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-void PaintRed(QWidget* widget)
-{
-    SetTextColor(widget, Qt::red);
-}
-
-template <typename TControl>
-TControl* Named(TControl* control, const char* name)
-{
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const QString& caption)
-{
-    return Named(new QLabel(caption, parent), name);
-}
-
-QComboBox* DropDownList(QWidget* parent, const char* name)
-{
-    auto* box = Named(new QComboBox(parent), name);
-    box->setEditable(false);
-    return box;
-}
-
-}  // namespace
 
 TFormBasebookkeep::TFormBasebookkeep(QWidget* parent) : TFormBaseDlg(parent)
 {
@@ -90,9 +53,7 @@ void TFormBasebookkeep::createControls()
     QWidget* area = ClientArea();
     createKindGroup();
     Label1 = Label(area, "Label1", QStringLiteral("记账时间："));
-    DBInDate = Named(new QDateEdit(area), "DBInDate");
-    DBInDate->setCalendarPopup(true);
-    DBInDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DBInDate = DayPicker(area, "DBInDate");
     LabInOutType = Label(area, "LabInOutType", QStringLiteral("收入类型："));
     cbbInOutType = Named(new TVornEdtBut(area), "cbbInOutType");
     cbbInOutType->SetButtonBmp(TBmpCount::VornFind);
@@ -163,11 +124,7 @@ void TFormBasebookkeep::FormCreate()
     AccountObj->FillNames(accounts);
     cbbAccount->addItems(accounts);
     cbbAccount->setCurrentIndex(accounts.isEmpty() ? -1 : 0);
-    QStringList operators;
-    OperObj->FillNames(operators);
-    cbbOper->addItems(operators);
-    cbbOper->addItem(NoOperator);
-    cbbOper->setCurrentIndex(cbbOper->count() - 1);
+    FillOperators(*cbbOper);
 }
 
 void TFormBasebookkeep::FormShow()
@@ -206,7 +163,7 @@ void TFormBasebookkeep::CopyToBookKeep()
     entry.TypeName = cbbInOutType->text();
     entry.AccountName = cbbAccount->currentText();
     entry.Fare = StrToCurr(edtFare->text());
-    entry.OperName = cbbOper->currentIndex() == cbbOper->count() - 1 ? QString() : cbbOper->currentText();
+    entry.OperName = ChosenOperator(*cbbOper);
     entry.TitleName = edtTitle->text();
     entry.Remark = mmoRemark->toPlainText();
 }

@@ -1,11 +1,11 @@
 #include "BookKeep.h"
 
 #include "AddBookkeep.h"
+#include "FormKit.h"
 #include "ModBookKeep.h"
 #include "StatusBar.h"
 #include "UntBookKeep.h"
 #include "UntDbAccess.h"
-#include "UntOper.h"
 #include "UntPublic.h"
 #include "VornDBGrid.h"
 
@@ -24,8 +24,6 @@
 #include <utility>
 
 namespace {
-
-const QString AllOperators = QStringLiteral("全部");
 
 // Whether the tree has a selected node, and the category it stands for:
 // empty for the root, which stands for all of the tree's kind.
@@ -52,21 +50,11 @@ private:
 
 QWidget* TreePanel(QWidget* parent, const char* name, TTreeView* tree)
 {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QLatin1String(name));
+    auto* panel = Named(new QWidget(parent), name);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tree);
     return panel;
-}
-
-QDateEdit* DayPicker(QWidget* parent, const char* name)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
 }
 
 }  // namespace
@@ -90,8 +78,7 @@ void TFormBookkeep::createTrees()
 {
     ImageList2 = CategoryImages();
     const auto tree = [this](const char* name, void (TFormBookkeep::*click)()) {
-        auto* view = new TTreeView(this);
-        view->setObjectName(QLatin1String(name));
+        auto* view = Named(new TTreeView(this), name);
         view->SetImages(ImageList2);
         view->OnClick = [this, click](TTreeView*) { (this->*click)(); };
         return view;
@@ -102,21 +89,14 @@ void TFormBookkeep::createTrees()
 
 void TFormBookkeep::createQueryPanel()
 {
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = Named(new QWidget(this), "Panel1");
     DBBegin = DayPicker(Panel1, "DBBegin");
     DBOver = DayPicker(Panel1, "DBOver");
-    cbbUserID = new QComboBox(Panel1);
-    cbbUserID->setObjectName(QStringLiteral("cbbUserID"));
-    cbbUserID->setEditable(false);
-    edtTitle = new QLineEdit(Panel1);
-    edtTitle->setObjectName(QStringLiteral("edtTitle"));
+    cbbUserID = DropDownList(Panel1, "cbbUserID");
+    edtTitle = Named(new QLineEdit(Panel1), "edtTitle");
     auto* note = new QLabel(QStringLiteral("默认为本月查询"), Panel1);
-    QPalette palette = note->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    note->setPalette(palette);
-    btnQuery = new QPushButton(QStringLiteral("查询"), Panel1);
-    btnQuery->setObjectName(QStringLiteral("btnQuery"));
+    PaintRed(note);
+    btnQuery = Button(Panel1, "btnQuery", QStringLiteral("查询"));
 
     auto* layout = new QGridLayout(Panel1);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -135,22 +115,15 @@ void TFormBookkeep::createQueryPanel()
 
 void TFormBookkeep::createStatusPanels()
 {
-    const Qt::Alignment label = Qt::AlignRight | Qt::AlignVCenter;
-    const QString zero = QStringLiteral("0");
-    stat1->SetPanels({{QStringLiteral("记录数："), 60, label},
-                      {zero, 60},
-                      {QStringLiteral("收入合计："), 75, label},
-                      {zero, 100},
-                      {QStringLiteral("支出合计："), 75, label},
-                      {zero, 100},
-                      {QStringLiteral("收入-支出："), 80, label},
-                      {zero, 100}});
+    SetTotalPanels(stat1, {{QStringLiteral("记录数："), 60, 60},
+                           {QStringLiteral("收入合计："), 75, 100},
+                           {QStringLiteral("支出合计："), 75, 100},
+                           {QStringLiteral("收入-支出："), 80, 100}});
 }
 
 void TFormBookkeep::createPanes()
 {
-    pnl2 = new QWidget(this);
-    pnl2->setObjectName(QStringLiteral("pnl2"));
+    pnl2 = Named(new QWidget(this), "pnl2");
     pnl3 = TreePanel(pnl2, "pnl3", tv1);
     pnl4 = TreePanel(pnl2, "pnl4", tv2);
     auto* panes = new QVBoxLayout(pnl2);
@@ -166,8 +139,7 @@ void TFormBookkeep::createPanes()
     auto* window = qobject_cast<QBoxLayout*>(layout());
     window->removeWidget(pnl1);
     pnl1->layout()->removeWidget(stat1);
-    spl1 = new QSplitter(Qt::Horizontal, this);
-    spl1->setObjectName(QStringLiteral("spl1"));
+    spl1 = Named(new QSplitter(Qt::Horizontal, this), "spl1");
     spl1->setChildrenCollapsible(false);
     spl1->addWidget(pnl2);
     spl1->addWidget(pnl1);
@@ -189,12 +161,7 @@ void TFormBookkeep::FormCreate()
 
 void TFormBookkeep::FormShow()
 {
-    QStringList names;
-    OperObj->FillNames(names);
-    cbbUserID->clear();
-    cbbUserID->addItems(names);
-    cbbUserID->addItem(AllOperators);
-    cbbUserID->setCurrentIndex(cbbUserID->count() - 1);
+    FillOperators(*cbbUserID);
     const QDate today = QDate::currentDate();
     DBBegin->setDate(QDate(today.year(), today.month(), 1));
     DBOver->setDate(today);
@@ -213,8 +180,7 @@ void TFormBookkeep::btnQueryClick()
     TBookKeepFilter filter;
     filter.BeginDate = DBBegin->date();
     filter.EndDate = DBOver->date();
-    if (cbbUserID->currentIndex() != cbbUserID->count() - 1)
-        filter.OperName = cbbUserID->currentText();
+    filter.OperName = ChosenOperator(*cbbUserID);
     std::tie(filter.InTypeSelected, filter.InTypeName) = CategoryCondition(tv1);
     std::tie(filter.OutTypeSelected, filter.OutTypeName) = CategoryCondition(tv2);
     filter.TitleText = edtTitle->text();

@@ -1,5 +1,6 @@
 #include "Bookmark.h"
 
+#include "FormKit.h"
 #include "UntBookMark.h"
 #include "UntPublic.h"
 
@@ -29,8 +30,7 @@ TFormBookmark::TFormBookmark(QWidget* parent) : TFormBaseDlg(parent)
 void TFormBookmark::createControls()
 {
     createSearchPanel();
-    EdtNote = new QTextEdit(ClientArea());
-    EdtNote->setObjectName(QStringLiteral("EdtNote"));
+    EdtNote = Named(new QTextEdit(ClientArea()), "EdtNote");
     // Pasted formatting is dropped: the memo is plain text.
     EdtNote->setAcceptRichText(false);
     EdtNote->setTabChangesFocus(true);
@@ -51,16 +51,11 @@ void TFormBookmark::createControls()
 
 void TFormBookmark::createSearchPanel()
 {
-    pnl1 = new QWidget(ClientArea());
-    pnl1->setObjectName(QStringLiteral("pnl1"));
-    btnTime = new QPushButton(QStringLiteral("插入时间"), pnl1);
-    btnTime->setObjectName(QStringLiteral("btnTime"));
-    Label1 = new QLabel(QStringLiteral("查找字符"), pnl1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    EdtQuery = new QLineEdit(pnl1);
-    EdtQuery->setObjectName(QStringLiteral("EdtQuery"));
-    btn2 = new QPushButton(QStringLiteral("查找"), pnl1);
-    btn2->setObjectName(QStringLiteral("btn2"));
+    pnl1 = Named(new QWidget(ClientArea()), "pnl1");
+    btnTime = Button(pnl1, "btnTime", QStringLiteral("插入时间"));
+    Label1 = Label(pnl1, "Label1", QStringLiteral("查找字符"));
+    EdtQuery = Named(new QLineEdit(pnl1), "EdtQuery");
+    btn2 = Button(pnl1, "btn2", QStringLiteral("查找"));
 
     auto* layout = new QHBoxLayout(pnl1);
     layout->setContentsMargins(6, 6, 6, 6);

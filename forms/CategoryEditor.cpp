@@ -1,5 +1,6 @@
 #include "CategoryEditor.h"
 
+#include "FormKit.h"
 #include "InputBox.h"
 #include "TreeView.h"
 #include "UntTV.h"
@@ -8,17 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* PanelButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-}  // namespace
 
 TFormCategoryEditor::TFormCategoryEditor(TButtonsTab buttonsTab, QWidget* parent) : TFormBaseDlg(parent)
 {
@@ -35,8 +25,7 @@ TFormCategoryEditor::TFormCategoryEditor(TButtonsTab buttonsTab, QWidget* parent
 void TFormCategoryEditor::createControls(TButtonsTab buttonsTab)
 {
     il1 = CategoryImages();
-    tv1 = new TTreeView(ClientArea());
-    tv1->setObjectName(QStringLiteral("tv1"));
+    tv1 = Named(new TTreeView(ClientArea()), "tv1");
     tv1->setIndentation(19);
     tv1->setIconSize(QSize(16, 16));
     tv1->SetImages(il1);
@@ -59,21 +48,16 @@ void TFormCategoryEditor::createControls(TButtonsTab buttonsTab)
 
 void TFormCategoryEditor::createButtonPanel()
 {
-    pnl1 = new QWidget(ClientArea());
-    pnl1->setObjectName(QStringLiteral("pnl1"));
+    pnl1 = Named(new QWidget(ClientArea()), "pnl1");
     pnl1->setFixedWidth(150);
-    Label1 = new QLabel(QStringLiteral("所选类别"), pnl1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    LabName = new QLabel(pnl1);
-    LabName->setObjectName(QStringLiteral("LabName"));
+    Label1 = Label(pnl1, "Label1", QStringLiteral("所选类别"));
+    LabName = Label(pnl1, "LabName", QString());
     LabName->setWordWrap(true);
-    QPalette navy = LabName->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    LabName->setPalette(navy);
-    btnAdd = PanelButton(pnl1, "btnAdd", QStringLiteral("增加同级类别"));
-    btnAddChild = PanelButton(pnl1, "btnAddChild", QStringLiteral("增加下级类别"));
-    btnUpdate = PanelButton(pnl1, "btnUpdate", QStringLiteral("修改类别"));
-    btnDel = PanelButton(pnl1, "btnDel", QStringLiteral("删除类别"));
+    SetTextColor(LabName, QColor(0, 0, 128));
+    btnAdd = Button(pnl1, "btnAdd", QStringLiteral("增加同级类别"));
+    btnAddChild = Button(pnl1, "btnAddChild", QStringLiteral("增加下级类别"));
+    btnUpdate = Button(pnl1, "btnUpdate", QStringLiteral("修改类别"));
+    btnDel = Button(pnl1, "btnDel", QStringLiteral("删除类别"));
 
     auto* selected = new QHBoxLayout;
     selected->addWidget(Label1, 0, Qt::AlignTop);

@@ -1,5 +1,6 @@
 #include "InOutTypeView.h"
 
+#include "FormKit.h"
 #include "TreeView.h"
 #include "UntInType.h"
 #include "UntOutType.h"
@@ -22,8 +23,7 @@ TFormInOutTypeView::~TFormInOutTypeView() = default;
 void TFormInOutTypeView::createControls()
 {
     il1 = CategoryImages();
-    tv1 = new TTreeView(ClientArea());
-    tv1->setObjectName(QStringLiteral("tv1"));
+    tv1 = Named(new TTreeView(ClientArea()), "tv1");
     tv1->setIndentation(19);
     tv1->SetImages(il1);
     connect(tv1, &QTreeWidget::itemDoubleClicked, this, &TFormInOutTypeView::btnOKClick);

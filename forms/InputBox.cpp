@@ -1,5 +1,6 @@
 #include "InputBox.h"
 
+#include "FormKit.h"
 #include "UntPublic.h"
 
 #include <QHBoxLayout>
@@ -29,11 +30,9 @@ TFormInPutBox::TFormInPutBox(QWidget* parent) : TFormBaseDlg(parent)
 
 void TFormInPutBox::createControls()
 {
-    LabTitle = new QLabel(QStringLiteral("标题："), ClientArea());
-    LabTitle->setObjectName(QStringLiteral("LabTitle"));
+    LabTitle = Label(ClientArea(), "LabTitle", QStringLiteral("标题："));
     LabTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    EdtValues = new QLineEdit(ClientArea());
-    EdtValues->setObjectName(QStringLiteral("EdtValues"));
+    EdtValues = Named(new QLineEdit(ClientArea()), "EdtValues");
     EdtValues->setMinimumWidth(200);
 
     auto* layout = new QHBoxLayout(ClientArea());

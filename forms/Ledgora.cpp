@@ -23,6 +23,7 @@ void InitializeUnits()
 
 void FinalizeUnits()
 {
+    UntDbAccessFinalization();
     UntBookMarkFinalization();
     UntBookKeepFinalization();
     UntAccountFinalization();

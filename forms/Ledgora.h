@@ -1,6 +1,7 @@
 #pragma once
 
-// The units' own start-up work, in their order, and its undoing in reverse.
+// The units' own start-up work, in their order, and its undoing in
+// reverse; the undoing first frees DbAccess, which RunLedgora makes.
 void InitializeUnits();
 void FinalizeUnits();
 

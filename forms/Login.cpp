@@ -1,5 +1,6 @@
 #include "Login.h"
 
+#include "FormKit.h"
 #include "UntOper.h"
 #include "UntPublic.h"
 
@@ -14,8 +15,7 @@ namespace {
 
 QLabel* LoginLabel(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
+    QLabel* label = Label(parent, name, caption);
     QFont font(QStringLiteral("隶书"));
     font.setPixelSize(20);
     label->setFont(font);
@@ -37,15 +37,11 @@ void TFormLogin::createControls()
 {
     Label1 = LoginLabel(ClientArea(), "Label1", QStringLiteral("用 户 名："));
     Label2 = LoginLabel(ClientArea(), "Label2", QStringLiteral("密    码："));
-    img1 = new QLabel(ClientArea());
-    img1->setObjectName(QStringLiteral("img1"));
+    img1 = Named(new QLabel(ClientArea()), "img1");
     img1->setPixmap(QPixmap(QStringLiteral(":/pictures/login.png")));
-    cbbUserID = new QComboBox(ClientArea());
-    cbbUserID->setObjectName(QStringLiteral("cbbUserID"));
-    cbbUserID->setEditable(false);
+    cbbUserID = DropDownList(ClientArea(), "cbbUserID");
     cbbUserID->setMinimumWidth(180);
-    edtPass = new QLineEdit(ClientArea());
-    edtPass->setObjectName(QStringLiteral("edtPass"));
+    edtPass = Named(new QLineEdit(ClientArea()), "edtPass");
     EchoStars(edtPass);
 
     auto* fields = new QGridLayout;

@@ -1,5 +1,6 @@
 #include "Love.h"
 
+#include "FormKit.h"
 #include "IniSettings.h"
 #include "UiSeam.h"
 #include "UntDbAccess.h"
@@ -15,8 +16,7 @@ namespace {
 
 QLabel* BoxLabel(QWidget* parent, const char* name, const QString& caption, bool wordWrap)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
+    QLabel* label = Label(parent, name, caption);
     QFont font = label->font();
     font.setPixelSize(13);
     label->setFont(font);
@@ -50,10 +50,8 @@ TLinkEdit::TLinkEdit(const QString& address, QWidget* parent) : QLineEdit(addres
     QFont font = this->font();
     font.setUnderline(true);
     setFont(font);
-    QPalette blue = palette();
-    blue.setColor(QPalette::Text, Qt::blue);
-    blue.setColor(QPalette::Base, Qt::transparent);
-    setPalette(blue);
+    SetColor(this, QPalette::Text, Qt::blue);
+    SetColor(this, QPalette::Base, Qt::transparent);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -89,19 +87,14 @@ void TFormLove::createControls(const TDonationSettings& settings)
                       QStringLiteral("如果本软件对您有所帮助，欢迎您通过下面任意一种方式捐赠，支持它继续完善。"),
                       true);
     Label6 = BoxLabel(area, "Label6", QStringLiteral("捐赠是自愿的，无偿的。"), false);
-    QPalette red = Label6->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    Label6->setPalette(red);
+    PaintRed(Label6);
     Label3 = BoxLabel(area, "Label3", QStringLiteral("方式一：通过下面的网店链接捐赠："), false);
-    edtLove1 = new TLinkEdit(settings.ShopPage, area);
-    edtLove1->setObjectName(QStringLiteral("edtLove1"));
+    edtLove1 = Named(new TLinkEdit(settings.ShopPage, area), "edtLove1");
     Label4 = BoxLabel(area, "Label4", QStringLiteral("方式二：通过下面的支付账户转账捐赠："), false);
-    edtLove2 = new TLinkEdit(settings.PaymentAccount, area);
-    edtLove2->setObjectName(QStringLiteral("edtLove2"));
+    edtLove2 = Named(new TLinkEdit(settings.PaymentAccount, area), "edtLove2");
     Label5 = BoxLabel(area, "Label5",
                       QStringLiteral("方式三：访问作者网站，了解其他捐赠方式和更多免费软件："), true);
-    edtLove3 = new TLinkEdit(settings.HomePage, area);
-    edtLove3->setObjectName(QStringLiteral("edtLove3"));
+    edtLove3 = Named(new TLinkEdit(settings.HomePage, area), "edtLove3");
 
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(16, 12, 16, 12);

@@ -4,9 +4,11 @@
 #include "Account.h"
 #include "BookKeep.h"
 #include "Bookmark.h"
+#include "FormKit.h"
 #include "Image.h"
 #include "InType.h"
 #include "JpegImage.h"
+#include "LedgerFiles.h"
 #include "LedgerSchema.h"
 #include "Love.h"
 #include "Oper.h"
@@ -68,8 +70,7 @@ TFormMain::TFormMain(QWidget* parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Tavio记账本软件1.0(永久免费)"));
-    MdiArea = new QMdiArea(this);
-    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    MdiArea = Named(new QMdiArea(this), "MdiArea");
     setCentralWidget(MdiArea);
     createBackground();
     createMenus();
@@ -79,8 +80,7 @@ TFormMain::TFormMain(QWidget* parent)
 
 void TFormMain::createBackground()
 {
-    Image1 = new TImage(MdiArea->viewport());
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = Named(new TImage(MdiArea->viewport()), "Image1");
     Image1->SetPicture(BackgroundPicture());
     new TFillParent(Image1, MdiArea->viewport());
     Image1->lower();
@@ -88,17 +88,12 @@ void TFormMain::createBackground()
 
 void TFormMain::createMenus()
 {
-    mm1 = menuBar();
-    mm1->setObjectName(QStringLiteral("mm1"));
+    mm1 = Named(menuBar(), "mm1");
     const auto menu = [this](const char* name, const QString& caption) {
-        QMenu* created = mm1->addMenu(caption);
-        created->setObjectName(QLatin1String(name));
-        return created;
+        return Named(mm1->addMenu(caption), name);
     };
     const auto item = [](QMenu* owner, const char* name, const QString& caption) {
-        QAction* action = owner->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        return action;
+        return Named(owner->addAction(caption), name);
     };
     N1 = menu("N1", QStringLiteral("资料信息"));
     NAccount = item(N1, "NAccount", QStringLiteral("账户信息"));
@@ -113,8 +108,7 @@ void TFormMain::createMenus()
     N4 = item(N2, "N4", QStringLiteral("数据初始化"));
     N3 = menu("N3", QStringLiteral("帮助"));
     N13 = item(N3, "N13", QStringLiteral("关于"));
-    NLove = mm1->addAction(QStringLiteral("捐赠"));
-    NLove->setObjectName(QStringLiteral("NLove"));
+    NLove = Named(mm1->addAction(QStringLiteral("捐赠")), "NLove");
     connect(NAccount, &QAction::triggered, this, &TFormMain::NAccountClick);
     connect(NIntype, &QAction::triggered, this, &TFormMain::NIntypeClick);
     connect(NOuttype, &QAction::triggered, this, &TFormMain::NOuttypeClick);
@@ -130,15 +124,9 @@ void TFormMain::createMenus()
 
 QToolButton* TFormMain::AddButton(const char* name, const QString& caption, int image, bool handCursor)
 {
-    auto* button = new QToolButton(ToolBar1);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setIcon(ImageList1[static_cast<std::size_t>(image)]);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    if (handCursor)
-        button->setCursor(Qt::PointingHandCursor);
-    else
+    QToolButton* button = ToolButton(ToolBar1, name, caption, ImageList1[static_cast<std::size_t>(image)],
+                                     Qt::ToolButtonTextUnderIcon, handCursor);
+    if (!handCursor)
         button->setFixedWidth(55);
     button->setMinimumHeight(52);
     ToolBar1->addWidget(button);
@@ -150,14 +138,11 @@ void TFormMain::createToolBar()
 {
     for (int i = 0; i < 8; ++i)
         ImageList1.emplace_back(QStringLiteral(":/pictures/main-toolbar-%1.png").arg(i));
-    ToolBar1 = addToolBar(QString());
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1 = Named(addToolBar(QString()), "ToolBar1");
     ToolBar1->setMovable(false);
     ToolBar1->setIconSize(QSize(32, 32));
     ToolBar1->setAutoFillBackground(true);
-    QPalette palette = ToolBar1->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 225));  // the colour of tooltips
-    ToolBar1->setPalette(palette);
+    SetColor(ToolBar1, QPalette::Window, QColor(255, 255, 225));  // the colour of tooltips
     ToolBar1->addSeparator();
     BtnBookkeep = AddButton("BtnBookkeep", QStringLiteral("  记  账  "), 0, false);
     btnAccount = AddButton("btnAccount", QStringLiteral("账户信息"), 1, false);
@@ -203,16 +188,6 @@ void TFormMain::ShowNewChild(TFormBaseMDIChild* form)
     frame->raise();
 }
 
-namespace {
-
-// Where a restore or an initialisation first copies the ledger.
-QString SafetyCopyName()
-{
-    return AppPath + QStringLiteral("tmpData.bat");
-}
-
-}  // namespace
-
 void TFormMain::NAccountClick()
 {
     ShowMDIChild<TFormAccount>();
@@ -257,7 +232,7 @@ void TFormMain::N12Click()
     DestroyActiveMDIChild();
     if (!dlgOpen1.Execute())
         return;
-    RestoreDatabase(dlgOpen1.FileName, SafetyCopyName());
+    RestoreDatabase(dlgOpen1.FileName, SafetyCopyIn(AppPath));
     WriteLog(QStringLiteral("数据恢复！"));
 }
 
@@ -266,7 +241,7 @@ void TFormMain::N4Click()
     if (!AskConfirm(QStringLiteral("你确定要数据初始化吗？你做的操作将无法还原！")))
         return;
     DestroyActiveMDIChild();
-    BackupDatabase(SafetyCopyName());
+    BackupDatabase(SafetyCopyIn(AppPath));
     TStatementBatch batch = {
         TStatement("delete from Account "), TStatement("delete from BookMark"), TStatement("delete from Intype"),
         TStatement("delete from OutType"),  TStatement("delete from BookKeep"), TStatement("delete from Oper"),

@@ -1,5 +1,6 @@
 #include "ModBookKeep.h"
 
+#include "FormKit.h"
 #include "UntBookKeep.h"
 #include "VornEdtBut.h"
 #include "VornFloatIntEdit.h"
@@ -9,16 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-namespace {
-
-// The item whose text is `name`, letter case ignored; -1 when none is.
-int IndexOfName(const QComboBox& box, const QString& name)
-{
-    return box.findText(name, Qt::MatchFixedString);
-}
-
-}  // namespace
 
 TFormModBookKeep::TFormModBookKeep(QWidget* parent) : TFormBasebookkeep(parent)
 {
@@ -38,8 +29,7 @@ void TFormModBookKeep::LoadEntry(const QString& ID)
     cbbInOutType->setText(entry.TypeName);
     cbbAccount->setCurrentIndex(IndexOfName(*cbbAccount, entry.AccountName));
     edtFare->setText(CurrToStr(entry.Fare));
-    const int oper = IndexOfName(*cbbOper, entry.OperName);
-    cbbOper->setCurrentIndex(oper >= 0 ? oper : cbbOper->count() - 1);
+    ChooseOperator(*cbbOper, entry.OperName);
     edtTitle->setText(entry.TitleName);
     mmoRemark->setPlainText(entry.Remark);
     FOldFare = entry.Fare;

@@ -1,5 +1,6 @@
 #include "UpOperPass.h"
 
+#include "FormKit.h"
 #include "UntOper.h"
 #include "UntPublic.h"
 
@@ -20,11 +21,9 @@ QLineEdit* TFormUpOperPass::AddRow(QGridLayout* fields, QLabel*& label, const ch
                                    const QString& caption, const char* editName)
 {
     const int row = fields->rowCount();
-    label = new QLabel(caption, ClientArea());
-    label->setObjectName(QLatin1String(labelName));
+    label = Label(ClientArea(), labelName, caption);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* edit = new QLineEdit(ClientArea());
-    edit->setObjectName(QLatin1String(editName));
+    auto* edit = Named(new QLineEdit(ClientArea()), editName);
     edit->setMinimumWidth(180);
     label->setBuddy(edit);
     fields->addWidget(label, row, 0);

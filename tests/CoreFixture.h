@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IniSettings.h"
+#include "LedgerFiles.h"
 #include "TestSupport.h"
 #include "UntDbAccess.h"
 #include "UntPublic.h"
@@ -14,8 +15,8 @@ protected:
     void SetUp() override
     {
         AppPath = Dir.Path();
-        WriteNewIniFile(Dir.File("bookkeep.ini"), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
-        MakeLedger(Dir.File("bookkeep.dat"));
+        WriteNewIniFile(SettingsFileIn(Dir.Path()), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
+        MakeLedger(LedgerFileIn(Dir.Path()));
         DbAccess = std::make_unique<TDbAccess>();
         DbAccess->Connect();
         ASSERT_TRUE(DbAccess->Connection->Connected());
@@ -23,7 +24,7 @@ protected:
 
     void TearDown() override
     {
-        DbAccess.reset();
+        UntDbAccessFinalization();
         AppPath.clear();
     }
 

@@ -1,6 +1,7 @@
 #include "FileCopy.h"
 #include "JetFile.h"
 #include "LedgerChecks.h"
+#include "LedgerFiles.h"
 #include "Main.h"
 #include "RecordsFixture.h"
 #include "SqliteApi.h"
@@ -273,7 +274,7 @@ protected:
     }
 
     QString Chosen(std::size_t i) const { return Samples.File(QString::number(i)); }
-    QByteArray LedgerBytes() const { return ReadFileBytes(Dir.File("bookkeep.dat")); }
+    QByteArray LedgerBytes() const { return ReadFileBytes(LedgerFileIn(Dir.Path())); }
 
     struct TOutcome {
         bool Refused;
@@ -301,12 +302,12 @@ protected:
         // The program's connection reads the ledger that stands.
         EXPECT_TRUE(DbAccess->Connection->Connected());
         const QStringList now = LedgerRows(*DbAccess->Connection);
-        EXPECT_EQ(LedgerRows(Dir.File("bookkeep.dat")), now);
+        EXPECT_EQ(LedgerRows(LedgerFileIn(Dir.Path())), now);
         EXPECT_EQ(Unsalted(now), Unsalted(refused ? rows : file.Rows));
         for (const QString& name : FolderEntries(Dir.Path()))
             EXPECT_FALSE(name.contains(".tmp-")) << name.toStdString();
         const bool kept = refused ? LedgerBytes() == before
-                                  : !safetyCopy || ReadFileBytes(Dir.File("tmpData.bat")) == before;
+                                  : !safetyCopy || ReadFileBytes(SafetyCopyIn(Dir.Path())) == before;
         EXPECT_TRUE(kept);
         return {refused, !kept};
     }
@@ -352,8 +353,8 @@ TEST_F(BadFilesTest, ConnectingToABadFileLeavesItAsItWas)
         SCOPED_TRACE(file.Name.toStdString());
         TTestDir dir;
         AppPath = dir.Path();
-        WriteNewIniFile(dir.File("bookkeep.ini"), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
-        Place(file, dir.File("bookkeep.dat"));
+        WriteNewIniFile(SettingsFileIn(dir.Path()), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
+        Place(file, LedgerFileIn(dir.Path()));
         const QStringList entries = FolderEntries(dir.Path());
         Ui.Messages.clear();
 
@@ -371,18 +372,18 @@ TEST_F(BadFilesTest, ConnectingToABadFileLeavesItAsItWas)
             }
         }
         // A Jet file is kept beside the ledger made from it; any other file stays as it was.
-        const QString jetCopy = dir.File("bookkeep-jet4.mdb");
+        const QString jetCopy = KeptJetFileIn(dir.Path(), 0);
         const bool imported = QFileInfo::exists(jetCopy);
         EXPECT_EQ(imported, connected && IsJet4File(Chosen(i)));
         if (connected && !file.Rows.isEmpty()) {
             EXPECT_EQ(Unsalted(LedgerRows(*access.Connection)), Unsalted(file.Rows));
         }
         if (imported) {
-            EXPECT_EQ(FolderEntries(dir.Path()), (QStringList{"bookkeep-jet4.mdb", "bookkeep.dat", "bookkeep.ini"}));
+            EXPECT_EQ(FolderEntries(dir.Path()), (QStringList{KeptJetFileIn({}, 0), LedgerFileIn({}), SettingsFileIn({})}));
         } else {
             EXPECT_EQ(FolderEntries(dir.Path()), entries);
         }
-        const bool kept = StandsAsPlaced(file, imported ? jetCopy : dir.File("bookkeep.dat"));
+        const bool kept = StandsAsPlaced(file, imported ? jetCopy : LedgerFileIn(dir.Path()));
         EXPECT_TRUE(kept);
         lost += !kept;
     }

@@ -1,6 +1,7 @@
 #include "ADOConnection.h"
 #include "IniSettings.h"
 #include "LedgerChecks.h"
+#include "LedgerFiles.h"
 #include "TestSupport.h"
 #include "UntAccount.h"
 #include "UntBookKeep.h"
@@ -205,10 +206,10 @@ protected:
     void SetUp() override
     {
         AppPath = Dir.Path();
-        WriteNewIniFile(Dir.File("bookkeep.ini"), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
-        MakeLedger(Dir.File("bookkeep.dat"));
+        WriteNewIniFile(SettingsFileIn(Dir.Path()), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
+        MakeLedger(LedgerFileIn(Dir.Path()));
         TADOConnection connection;
-        connection.SetConnectionParams(Dir.File("bookkeep.dat"), TestPassword);
+        connection.SetConnectionParams(LedgerFileIn(Dir.Path()), TestPassword);
         for (int i = 0; i < Accounts; ++i) {
             const std::int64_t opening = std::int64_t{1000000} * i - 1234;
             connection.Execute(TStatement("insert into Account(AccountName, Remark, Fare) values (?, ?, ?)",
@@ -290,7 +291,7 @@ TEST_F(CrashSafetyTest, EveryKillLeavesAWholeLedger)
         const std::vector<std::int64_t> reported = Reported(Output);
         batches += static_cast<int>(reported.size());
         const std::int64_t committed = reported.empty() ? newest : reported.back();
-        journals += QFileInfo::exists(Dir.File("bookkeep.dat-journal"));
+        journals += QFileInfo::exists(LedgerFileIn(Dir.Path()) + "-journal");
         newest = CheckLedger();
         // A reported batch stays; the one that was running may have been committed.
         EXPECT_GE(newest, committed);

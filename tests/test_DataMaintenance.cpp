@@ -1,5 +1,6 @@
 #include "FormsSupport.h"
 #include "LedgerChecks.h"
+#include "LedgerFiles.h"
 #include "LedgerSchema.h"
 #include "Main.h"
 #include "RecordsFixture.h"
@@ -64,8 +65,8 @@ TEST_F(MaintenanceTest, BackupAlwaysAppendsBatAndRemembersTheName)
     Ui.FileNames = {Dir.File("x"), Dir.File("x.bat")};
     Main.N11Click();
     Main.N11Click();
-    EXPECT_EQ(ReadFileBytes(Dir.File("x.bat")), ReadFileBytes(Dir.File("bookkeep.dat")));
-    EXPECT_EQ(ReadFileBytes(Dir.File("x.bat.bat")), ReadFileBytes(Dir.File("bookkeep.dat")));
+    EXPECT_EQ(ReadFileBytes(Dir.File("x.bat")), ReadFileBytes(LedgerFileIn(Dir.Path())));
+    EXPECT_EQ(ReadFileBytes(Dir.File("x.bat.bat")), ReadFileBytes(LedgerFileIn(Dir.Path())));
     ASSERT_EQ(Ui.FileDialogs.size(), 2u);
     EXPECT_EQ(Ui.FileDialogs[0].Filter, QStringLiteral("数据文件 (*.bat)|*.bat"));
     EXPECT_EQ(Ui.FileDialogs[1].FileName, Dir.File("x"));
@@ -78,7 +79,7 @@ TEST_F(MaintenanceTest, RestoreAsksClosesTheListThenReplacesTheLedgerFromTheBack
 {
     BackupDatabase(Dir.File("good.bat"));
     AddEntry(1, QStringLiteral("现金"), "1");
-    const QByteArray before = ReadFileBytes(Dir.File("bookkeep.dat"));
+    const QByteArray before = ReadFileBytes(LedgerFileIn(Dir.Path()));
 
     OpenList();
     Ui.Answers = {TMsgResult::No};
@@ -88,12 +89,12 @@ TEST_F(MaintenanceTest, RestoreAsksClosesTheListThenReplacesTheLedgerFromTheBack
     Ui.Answers = {TMsgResult::Yes};
     Main.N12Click();  // the open dialog is cancelled
     EXPECT_EQ(Main.ActiveMDIChild(), nullptr);
-    EXPECT_FALSE(QFile::exists(Dir.File("tmpData.bat")));
+    EXPECT_FALSE(QFile::exists(SafetyCopyIn(Dir.Path())));
 
     Ui.Answers = {TMsgResult::Yes};
     Ui.FileNames = {Dir.File("good.bat")};
     Main.N12Click();
-    EXPECT_EQ(ReadFileBytes(Dir.File("tmpData.bat")), before);
+    EXPECT_EQ(ReadFileBytes(SafetyCopyIn(Dir.Path())), before);
     EXPECT_EQ(Count("select * from BookKeep"), 1);
     EXPECT_TRUE(LogText().endsWith(QStringLiteral("：数据恢复！\r\n")));
     EXPECT_EQ(Ui.Messages.back().Caption, QStringLiteral("确认"));
@@ -107,12 +108,12 @@ TEST_F(MaintenanceTest, ARestoreOfGarbageOrAnotherPasswordKeepsTheLedger)
     garbage.write(QByteArray(4096, '\x7f'));
     garbage.close();
     MakeLedger(Dir.File("other.bat"), QStringLiteral("11112222333344"));
-    const QByteArray ledger = ReadFileBytes(Dir.File("bookkeep.dat"));
+    const QByteArray ledger = ReadFileBytes(LedgerFileIn(Dir.Path()));
     for (const char* file : {"garbage.bat", "other.bat"}) {
         Ui.Answers = {TMsgResult::Yes};
         Ui.FileNames = {Dir.File(file)};
         EXPECT_THROW(Main.N12Click(), EDBException) << file;
-        EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), ledger) << file;
+        EXPECT_EQ(ReadFileBytes(LedgerFileIn(Dir.Path())), ledger) << file;
         EXPECT_EQ(Count("select * from BookKeep"), 1) << file;
     }
     EXPECT_FALSE(LogText().contains(QStringLiteral("数据恢复！")));
@@ -120,7 +121,7 @@ TEST_F(MaintenanceTest, ARestoreOfGarbageOrAnotherPasswordKeepsTheLedger)
 
 TEST_F(MaintenanceTest, AnUnwritableSafetyCopyStopsBothCommandsBeforeAnyChange)
 {
-    ASSERT_TRUE(QDir(Dir.Path()).mkdir("tmpData.bat"));
+    ASSERT_TRUE(QDir().mkdir(SafetyCopyIn(Dir.Path())));
     BackupDatabase(Dir.File("good.bat"));
     const int rows = Rows();
     Ui.Answers = {TMsgResult::Yes, TMsgResult::Yes};
@@ -156,7 +157,7 @@ TEST_F(MaintenanceTest, InitialisationLeavesTheTwoDefaultOperatorsAndNothingElse
     }
     EXPECT_EQ(LogText().count(QStringLiteral("：数据初始化！\r\n")), 2);
     // The second safety copy holds the state after the first run.
-    EXPECT_EQ(ReadFileBytes(Dir.File("tmpData.bat")).size(), ReadFileBytes(Dir.File("bookkeep.dat")).size());
+    EXPECT_EQ(ReadFileBytes(SafetyCopyIn(Dir.Path())).size(), ReadFileBytes(LedgerFileIn(Dir.Path())).size());
 }
 
 TEST_F(MaintenanceTest, AFailingInitialisationLeavesEveryTable)
@@ -177,25 +178,25 @@ TEST_F(MaintenanceTest, RestoringTheSafetyCopyUndoesAnInitialisation)
     Ui.Answers = {TMsgResult::Yes};
     Main.N4Click();
     ASSERT_EQ(Rows(), 2);
-    const QByteArray initialised = ReadFileBytes(Dir.File("bookkeep.dat"));
+    const QByteArray initialised = ReadFileBytes(LedgerFileIn(Dir.Path()));
 
     OpenList();
     Ui.Answers = {TMsgResult::Yes};
-    Ui.FileNames = {Dir.File("tmpData.bat")};
+    Ui.FileNames = {SafetyCopyIn(Dir.Path())};
     Main.N12Click();
     EXPECT_EQ(Main.ActiveMDIChild(), nullptr);
     EXPECT_EQ(LedgerRows(*DbAccess->Connection), rows);
     EXPECT_EQ(AccountRow(QStringLiteral("现金")), account);
     // The safety copy now holds the ledger as it was just before.
-    EXPECT_EQ(ReadFileBytes(Dir.File("tmpData.bat")), initialised);
+    EXPECT_EQ(ReadFileBytes(SafetyCopyIn(Dir.Path())), initialised);
     EXPECT_TRUE(LogText().endsWith(QStringLiteral("：数据恢复！\r\n")));
 
     // And back again.
     Ui.Answers = {TMsgResult::Yes};
-    Ui.FileNames = {Dir.File("tmpData.bat")};
+    Ui.FileNames = {SafetyCopyIn(Dir.Path())};
     Main.N12Click();
     EXPECT_EQ(Rows(), 2);
-    EXPECT_EQ(LedgerRows(Dir.File("tmpData.bat")), rows);
+    EXPECT_EQ(LedgerRows(SafetyCopyIn(Dir.Path())), rows);
 }
 
 // The desktop's own open dialog takes a typed name of a file that does not
@@ -228,7 +229,7 @@ TEST_F(MaintenanceTest, ATypedNameOfNoFileIsTakenAndItsRestoreChangesNothing)
         if (!accepted)
             dialog->reject();
     });
-    const QByteArray ledger = ReadFileBytes(Dir.File("bookkeep.dat"));
+    const QByteArray ledger = ReadFileBytes(LedgerFileIn(Dir.Path()));
     try {
         Main.N12Click();
         ADD_FAILURE() << "no restore failed";
@@ -237,10 +238,10 @@ TEST_F(MaintenanceTest, ATypedNameOfNoFileIsTakenAndItsRestoreChangesNothing)
     }
     EXPECT_TRUE(accepted);
     EXPECT_EQ(Main.dlgOpen1.FileName, missing);
-    EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), ledger);
+    EXPECT_EQ(ReadFileBytes(LedgerFileIn(Dir.Path())), ledger);
     EXPECT_TRUE(DbAccess->Connection->Connected());
     EXPECT_EQ(Count("select * from BookKeep"), 1);
-    EXPECT_FALSE(QFileInfo::exists(Dir.File("tmpData.bat")));
+    EXPECT_FALSE(QFileInfo::exists(SafetyCopyIn(Dir.Path())));
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_TRUE(LogText().isEmpty());
 }

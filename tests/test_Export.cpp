@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 #include "CoreFixture.h"
+#include "ExcelExport.h"
 #include "Exceptions.h"
 #include "FileCopy.h"
+#include "LedgerFiles.h"
 #include "VornDBGrid.h"
 
 #include <QCoreApplication>
@@ -215,8 +217,8 @@ TEST_F(ExportTest, TheExtensionIsAppendedUnlessTheNameEndsInItExactly)
         EXPECT_EQ(ReadSheet(Dir.File(saved)).Rows, TRows{Titles}) << chosen.toStdString();
     }
     // No temporary file and no log stay behind.
-    EXPECT_EQ(Entries(), (QStringList{"a.XLSX.xlsx", "a.xls.xlsx", "a.xlsx", "b.xlsx.xlsx", "bookkeep.dat",
-                                      "bookkeep.ini"}));
+    EXPECT_EQ(Entries(), (QStringList{"a.XLSX.xlsx", "a.xls.xlsx", "a.xlsx", "b.xlsx.xlsx", LedgerFileIn({}),
+                                      SettingsFileIn({})}));
 }
 
 TEST_F(ExportTest, AFailedExportLeavesEveryFileAsItWas)

@@ -1,5 +1,6 @@
 #include "JetFile.h"
 #include "LedgerChecks.h"
+#include "LedgerFiles.h"
 #include "PasswordHash.h"
 #include "RecordsFixture.h"
 
@@ -21,8 +22,8 @@ protected:
 
     void PutInPlace(const char* fixture)
     {
-        QFile::remove(Dir.File("bookkeep.dat"));
-        ASSERT_TRUE(QFile::copy(JetFixture(fixture), Dir.File("bookkeep.dat")));
+        QFile::remove(LedgerFileIn(Dir.Path()));
+        ASSERT_TRUE(QFile::copy(JetFixture(fixture), LedgerFileIn(Dir.Path())));
     }
 
     void Connect()
@@ -38,8 +39,8 @@ TEST_F(JetLedgerTest, AnOldLedgerWithTheRightPasswordIsImportedAtConnect)
     Connect();
     ASSERT_TRUE(DbAccess->Connection->Connected());
     // The old file stays beside the new ledger, unchanged.
-    EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep-jet4.mdb")), JetFixtureBytes("ledger-pw.mdb"));
-    EXPECT_FALSE(IsJet4File(Dir.File("bookkeep.dat")));
+    EXPECT_EQ(ReadFileBytes(KeptJetFileIn(Dir.Path(), 0)), JetFixtureBytes("ledger-pw.mdb"));
+    EXPECT_FALSE(IsJet4File(LedgerFileIn(Dir.Path())));
 
     // The old file's plain password is stored hashed and still logs in.
     OperObj->Load(QStringLiteral("半边天"));
@@ -55,7 +56,7 @@ TEST_F(JetLedgerTest, AnOldLedgerWithTheRightPasswordIsImportedAtConnect)
     // The next start finds a ledger of its own and imports nothing.
     Connect();
     EXPECT_TRUE(DbAccess->Connection->Connected());
-    EXPECT_FALSE(QFile::exists(Dir.File("bookkeep-jet4-1.mdb")));
+    EXPECT_FALSE(QFile::exists(KeptJetFileIn(Dir.Path(), 1)));
 }
 
 TEST_F(JetLedgerTest, AnOldLedgerOfAnotherPasswordIsAConnectionFailureThatChangesNothing)
@@ -66,7 +67,7 @@ TEST_F(JetLedgerTest, AnOldLedgerOfAnotherPasswordIsAConnectionFailureThatChange
     ASSERT_EQ(Ui.Messages.size(), 1u);
     EXPECT_TRUE(Ui.Messages[0].Text.startsWith(QStringLiteral("数据库连接失败！\r\n详细信息：")));
     EXPECT_TRUE(Ui.Messages[0].Text.contains("password"));
-    EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), JetFixtureBytes("ledger-otherpw.mdb"));
+    EXPECT_EQ(ReadFileBytes(LedgerFileIn(Dir.Path())), JetFixtureBytes("ledger-otherpw.mdb"));
     EXPECT_EQ(QDir(Dir.Path()).entryList({"*.mdb", "*tmp*"}), QStringList());
 }
 
@@ -74,14 +75,14 @@ TEST_F(JetLedgerTest, AnOldBackupRestoresOnlyWithTheRightPassword)
 {
     Connect();
     AddAccount(QStringLiteral("新账户"), "1");
-    const QByteArray ledger = ReadFileBytes(Dir.File("bookkeep.dat"));
+    const QByteArray ledger = ReadFileBytes(LedgerFileIn(Dir.Path()));
     try {
         RestoreDatabase(JetFixture("ledger-otherpw.mdb"));
         ADD_FAILURE() << "a Jet file of another password was restored";
     } catch (const EDBException& error) {
         EXPECT_EQ(error.UserMessage, QStringLiteral("数据库恢复失败！"));
     }
-    EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), ledger);
+    EXPECT_EQ(ReadFileBytes(LedgerFileIn(Dir.Path())), ledger);
     EXPECT_TRUE(AccountObj->Exists(QStringLiteral("新账户")));
 
     RestoreDatabase(JetFixture("ledger-pw.mdb"));

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "FormsSupport.h"
+#include "LedgerFiles.h"
 #include "LedgerSchema.h"
 #include "Ledgora.h"
 #include "Login.h"
@@ -39,7 +40,7 @@ protected:
 
 TEST_F(StartupTest, AMissingLedgerShowsTheConnectionErrorAndEndsWithoutLogin)
 {
-    QFile::remove(Dir.File("bookkeep.dat"));
+    QFile::remove(LedgerFileIn(Dir.Path()));
     bool loginShown = false;
     const TOnNextModal watch1([&](QWidget* modal) {
         loginShown = true;
@@ -63,6 +64,20 @@ TEST_F(StartupTest, ACancelledLoginOpensNoMainWindow)
     EXPECT_EQ(caption, QStringLiteral("软件登录"));
     EXPECT_TRUE(Ui.Messages.empty());
     EXPECT_TRUE(OperObj->CurOperName.isEmpty());
+}
+
+TEST_F(StartupTest, TheFinalisationsFreeTheDatabaseAccessAndTheRecordObjects)
+{
+    const TOnNextModal cancel([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    EXPECT_EQ(RunLedgora(), 0);
+    ASSERT_NE(DbAccess, nullptr);
+    FinalizeUnits();
+    EXPECT_EQ(DbAccess, nullptr);
+    EXPECT_EQ(OperObj, nullptr);
+    EXPECT_EQ(AccountObj, nullptr);
+    EXPECT_EQ(BookKeepObj, nullptr);
+    EXPECT_EQ(BookmarkObj, nullptr);
+    EXPECT_TRUE(AppPath.isEmpty());
 }
 
 TEST_F(StartupTest, EnterLogsTheFirstOperatorInAndTheMainWindowRunsUntilClosed)

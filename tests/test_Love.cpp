@@ -1,6 +1,7 @@
 #include "About.h"
 #include "FormsSupport.h"
 #include "IniSettings.h"
+#include "LedgerFiles.h"
 #include "Love.h"
 #include "TestSupport.h"
 #include "UntPublic.h"
@@ -32,7 +33,7 @@ protected:
 
     void WriteSettings()
     {
-        WriteNewIniFile(Dir.File("bookkeep.ini"), QStringLiteral("Donation"),
+        WriteNewIniFile(SettingsFileIn(Dir.Path()), QStringLiteral("Donation"),
                         {{"ShopPage", Shop}, {"PaymentAccount", Account}, {"PaymentPage", PaymentHome}, {"HomePage", Home}});
     }
 

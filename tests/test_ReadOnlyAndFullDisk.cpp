@@ -1,6 +1,8 @@
+#include "ExcelExport.h"
 #include "FileCopy.h"
 #include "FormsFixture.h"
 #include "LedgerChecks.h"
+#include "LedgerFiles.h"
 #include "Main.h"
 #include "VornDBGrid.h"
 
@@ -107,7 +109,7 @@ protected:
         Mount.reset();
     }
 
-    QByteArray LedgerBytes() const { return ReadFileBytes(Dir.File("bookkeep.dat")); }
+    QByteArray LedgerBytes() const { return ReadFileBytes(LedgerFileIn(Dir.Path())); }
     QStringList Rows() const { return LedgerRows(*DbAccess->Connection); }
     QStringList Folder() const { return FolderEntries(Dir.Path()); }
 
@@ -239,8 +241,8 @@ TEST_F(ReadOnlyFolderTest, AJetLedgerThatCannotBeImportedIsAConnectionFailure)
 {
     DbAccess.reset();
     Mount.reset();
-    QFile::remove(Dir.File("bookkeep.dat"));
-    ASSERT_TRUE(QFile::copy(JetFixture("ledger-pw.mdb"), Dir.File("bookkeep.dat")));
+    QFile::remove(LedgerFileIn(Dir.Path()));
+    ASSERT_TRUE(QFile::copy(JetFixture("ledger-pw.mdb"), LedgerFileIn(Dir.Path())));
     Mount.emplace(Dir.Path());
     if (!Mounted(Mount->ReadOnly()))
         return;
@@ -337,7 +339,7 @@ TEST_F(FullDiskTest, AWriteEitherTakesPlaceOrFailsAndRollsBack)
         EXPECT_EQ(DbAccess->Query->Fields(0).AsString(), QStringLiteral("ok"));
         EXPECT_EQ(Count("select * from BookKeep"), Entries + written);
         EXPECT_EQ(AccountRow(QStringLiteral("现金"))[0], CurrToStr(opening - Currency::FromUnits(std::int64_t{30000} * written)));
-        EXPECT_FALSE(QFileInfo::exists(Dir.File("bookkeep.dat-journal")));
+        EXPECT_FALSE(QFileInfo::exists(LedgerFileIn(Dir.Path()) + "-journal"));
         if (free == 0) {
             EXPECT_EQ(written, 0);
             EXPECT_FALSE(LogText(Dir.Path()).contains(WriteFailed)) << "the log was written on a full disk";
@@ -348,7 +350,7 @@ TEST_F(FullDiskTest, AWriteEitherTakesPlaceOrFailsAndRollsBack)
     ASSERT_TRUE(Filler.resize(0));
     AddEntry(0, QStringLiteral("现金"), "1");
     EXPECT_EQ(Count("select * from BookKeep"), Entries + written + 1);
-    EXPECT_EQ(LedgerRows(Dir.File("bookkeep.dat")), Rows());
+    EXPECT_EQ(LedgerRows(LedgerFileIn(Dir.Path())), Rows());
 }
 
 TEST_F(FullDiskTest, ABackupThatDoesNotFitLeavesNoFile)
@@ -399,7 +401,7 @@ TEST_F(FullDiskTest, ARestoreThatDoesNotFitKeepsTheLedger)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.Free << " pages free" << (c.Command ? ", menu" : ""));
-        QFile::remove(Dir.File("tmpData.bat"));
+        QFile::remove(SafetyCopyIn(Dir.Path()));
         ASSERT_NO_FATAL_FAILURE(LeaveFree(c.Free));
         Ui.Answers = {TMsgResult::Yes};
         Ui.FileNames = {Elsewhere.File("good.bat")};
@@ -427,8 +429,8 @@ TEST_F(FullDiskTest, TheProgramStartsOnAFullDiskButImportsNoJetLedger)
     for (const qint64 free : {qint64{2}, Pages(jet.size()) / 2}) {
         SCOPED_TRACE(::testing::Message() << free << " pages free");
         ASSERT_TRUE(Filler.resize(0));
-        QFile::remove(Dir.File("bookkeep.dat"));
-        WriteNewFile(Dir.File("bookkeep.dat"), jet);
+        QFile::remove(LedgerFileIn(Dir.Path()));
+        WriteNewFile(LedgerFileIn(Dir.Path()), jet);
         ASSERT_NO_FATAL_FAILURE(LeaveFree(free));
         const QStringList folder = Folder();
         Ui.Messages.clear();

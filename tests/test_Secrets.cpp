@@ -2,6 +2,7 @@
 #include "FormsFixture.h"
 #include "JetFile.h"
 #include "LedgerChecks.h"
+#include "LedgerFiles.h"
 #include "Main.h"
 
 #include <QFileInfo>
@@ -99,11 +100,11 @@ TEST_F(SecretsTest, ALedgerImportedFromAJetFileHoldsNoPlainPassword)
 TEST_F(SecretsTest, TheLedgerAndEveryCopyOfItAreEncrypted)
 {
     std::vector<std::pair<const char*, QByteArray>> files;
-    files.emplace_back("ledger", ReadFileBytes(Dir.File("bookkeep.dat")));
+    files.emplace_back("ledger", ReadFileBytes(LedgerFileIn(Dir.Path())));
 
     DbAccess->Connection->BeginTrans();
     DbAccess->Connection->Execute(TStatement("update Account set Remark = 'x'"));
-    files.emplace_back("journal of an open transaction", ReadFileBytes(Dir.File("bookkeep.dat-journal")));
+    files.emplace_back("journal of an open transaction", ReadFileBytes(LedgerFileIn(Dir.Path()) + "-journal"));
     DbAccess->Connection->RollbackTrans();
 
     BackupDatabase(Dir.File("copy.bat"));
@@ -115,13 +116,13 @@ TEST_F(SecretsTest, TheLedgerAndEveryCopyOfItAreEncrypted)
     Ui.Answers = {TMsgResult::Yes};
     Ui.FileNames = {Dir.File("copy.bat")};
     Main.N12Click();
-    files.emplace_back("safety copy of a restore", ReadFileBytes(Dir.File("tmpData.bat")));
-    files.emplace_back("restored ledger", ReadFileBytes(Dir.File("bookkeep.dat")));
+    files.emplace_back("safety copy of a restore", ReadFileBytes(SafetyCopyIn(Dir.Path())));
+    files.emplace_back("restored ledger", ReadFileBytes(LedgerFileIn(Dir.Path())));
     ASSERT_TRUE(OperObj->Exists("OperatorNamedSecretly"));
 
     Ui.Answers = {TMsgResult::Yes};
     Main.N4Click();
-    files.emplace_back("safety copy of an initialisation", ReadFileBytes(Dir.File("tmpData.bat")));
+    files.emplace_back("safety copy of an initialisation", ReadFileBytes(SafetyCopyIn(Dir.Path())));
 
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
@@ -133,18 +134,18 @@ TEST_F(SecretsTest, ALedgerImportedFromAJetFileIsEncrypted)
 {
     RestoreDatabase(JetFixture("ledger-pw.mdb"));
     ASSERT_TRUE(OperObj->Exists(QStringLiteral("半边天")));
-    ExpectEncrypted(ReadFileBytes(Dir.File("bookkeep.dat")), JetNames);
+    ExpectEncrypted(ReadFileBytes(LedgerFileIn(Dir.Path())), JetNames);
 
     DbAccess.reset();
     TTestDir dir;
     AppPath = dir.Path();
-    WriteNewIniFile(dir.File("bookkeep.ini"), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
-    ASSERT_TRUE(QFile::copy(JetFixture("ledger-pw.mdb"), dir.File("bookkeep.dat")));
+    WriteNewIniFile(SettingsFileIn(dir.Path()), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
+    ASSERT_TRUE(QFile::copy(JetFixture("ledger-pw.mdb"), LedgerFileIn(dir.Path())));
     TDbAccess access;
     access.Connect();
     ASSERT_TRUE(access.Connection->Connected());
-    EXPECT_TRUE(IsJet4File(dir.File("bookkeep-jet4.mdb")));
-    ExpectEncrypted(ReadFileBytes(dir.File("bookkeep.dat")), JetNames);
+    EXPECT_TRUE(IsJet4File(KeptJetFileIn(dir.Path(), 0)));
+    ExpectEncrypted(ReadFileBytes(LedgerFileIn(dir.Path())), JetNames);
 }
 
 TEST_F(SecretsTest, PasswordsAreStoredAsSaltedArgon2idStrings)
@@ -211,9 +212,9 @@ TEST_F(SecretsTest, NoPasswordIsShownLoggedOrPartOfAnError)
     for (const QString& file : unfit) {
         TTestDir dir;
         AppPath = dir.Path();
-        WriteNewIniFile(dir.File("bookkeep.ini"), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
+        WriteNewIniFile(SettingsFileIn(dir.Path()), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
         if (QFileInfo::exists(file)) {
-            ASSERT_TRUE(QFile::copy(file, dir.File("bookkeep.dat")));
+            ASSERT_TRUE(QFile::copy(file, LedgerFileIn(dir.Path())));
         }
         TDbAccess access;
         access.Connect();
@@ -243,11 +244,11 @@ TEST(SetupSecrets, TheSettingsAreForTheOwnerOnlyAndTheLedgerIsEncrypted)
         ASSERT_TRUE(process.waitForFinished(60000));
         ASSERT_EQ(process.exitCode(), 0);
         struct stat info;
-        ASSERT_EQ(::stat(QFile::encodeName(dir.File("bookkeep.ini")).constData(), &info), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(SettingsFileIn(dir.Path())).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0600u);
-        const QString password = ReadIniString(dir.File("bookkeep.ini"), "Database", "Password");
+        const QString password = ReadIniString(SettingsFileIn(dir.Path()), "Database", "Password");
         EXPECT_EQ(password.size(), 14);
-        ExpectEncrypted(ReadFileBytes(dir.File("bookkeep.dat")), {QStringLiteral("顶梁柱"), QStringLiteral("半边天")});
+        ExpectEncrypted(ReadFileBytes(LedgerFileIn(dir.Path())), {QStringLiteral("顶梁柱"), QStringLiteral("半边天")});
         EXPECT_FALSE(process.readAll().contains(password.toLatin1()));
         EXPECT_FALSE(process.readAllStandardError().contains(password.toLatin1()));
     }

@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 #include "FileCopy.h"
 #include "LedgerChecks.h"
+#include "LedgerFiles.h"
 #include "SqliteApi.h"
 #include "UException.h"
 #include "VornDBGrid.h"
@@ -161,7 +162,7 @@ TEST_F(DbAccessTest, BackupReplacesATargetAndReportsAnUnwritablePlace)
     stale.write("old");
     stale.close();
     BackupDatabase(target);
-    EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(Dir.File("bookkeep.dat")));
+    EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(LedgerFileIn(Dir.Path())));
 
     const EDBException error = CatchDb([&] { BackupDatabase(Dir.File("no/such/folder/x.bat")); });
     EXPECT_EQ(error.UserMessage, QStringLiteral("数据库备份失败！"));
@@ -179,7 +180,7 @@ TEST_F(DbAccessTest, RestoreBringsBackABackupAndReconnects)
     RestoreDatabase(Dir.File("b.bat"));
     EXPECT_TRUE(DbAccess->Connection->Connected());
     EXPECT_EQ(Count("select * from Oper"), 1);
-    EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), ReadFileBytes(Dir.File("b.bat")));
+    EXPECT_EQ(ReadFileBytes(LedgerFileIn(Dir.Path())), ReadFileBytes(Dir.File("b.bat")));
 }
 
 // A file chosen for a restore that is no ledger of the same password never
@@ -187,7 +188,7 @@ TEST_F(DbAccessTest, RestoreBringsBackABackupAndReconnects)
 TEST_F(DbAccessTest, RestoreOfAFileThatIsNoLedgerKeepsTheLedger)
 {
     ExecSQL(QStringLiteral("insert into Oper(OperName) values ('当前')"));
-    const QByteArray ledger = ReadFileBytes(Dir.File("bookkeep.dat"));
+    const QByteArray ledger = ReadFileBytes(LedgerFileIn(Dir.Path()));
 
     const auto write = [&](const QString& name, const QByteArray& bytes) {
         QFile file(Dir.File(name));
@@ -209,7 +210,7 @@ TEST_F(DbAccessTest, RestoreOfAFileThatIsNoLedgerKeepsTheLedger)
         const EDBException error = CatchDb([&] { RestoreDatabase(candidate); });
         EXPECT_EQ(error.UserMessage, QStringLiteral("数据库恢复失败！")) << candidate.toStdString();
         EXPECT_FALSE(error.Message().isEmpty());
-        EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), ledger) << candidate.toStdString();
+        EXPECT_EQ(ReadFileBytes(LedgerFileIn(Dir.Path())), ledger) << candidate.toStdString();
         EXPECT_TRUE(DbAccess->Connection->Connected());
         EXPECT_EQ(Count("select * from Oper"), 1);
     }
@@ -222,13 +223,13 @@ TEST_F(DbAccessTest, RestoreOfAFileThatIsNoLedgerKeepsTheLedger)
 // A device or a pipe never ends: a restore refuses it at once.
 TEST_F(DbAccessTest, RestoreRefusesWhatIsNoRegularFile)
 {
-    const QByteArray ledger = ReadFileBytes(Dir.File("bookkeep.dat"));
+    const QByteArray ledger = ReadFileBytes(LedgerFileIn(Dir.Path()));
     const QString pipe = Dir.File("pipe.bat");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     for (const QString& chosen : {QStringLiteral("/dev/zero"), pipe, Dir.Path()}) {
         const EDBException error = CatchDb([&] { RestoreDatabase(chosen); });
         EXPECT_EQ(error.UserMessage, QStringLiteral("数据库恢复失败！")) << chosen.toStdString();
-        EXPECT_EQ(ReadFileBytes(Dir.File("bookkeep.dat")), ledger);
+        EXPECT_EQ(ReadFileBytes(LedgerFileIn(Dir.Path())), ledger);
         EXPECT_TRUE(DbAccess->Connection->Connected());
     }
 }
@@ -241,30 +242,30 @@ struct ConnectCase {
 TEST_F(DbAccessTest, AFailedConnectionIsShownWithTheEngineMessageAndNotLogged)
 {
     const std::vector<ConnectCase> cases = {
-        {"missing file", [](const TTestDir& dir) { QFile::remove(dir.File("bookkeep.dat")); }},
+        {"missing file", [](const TTestDir& dir) { QFile::remove(LedgerFileIn(dir.Path())); }},
         {"foreign file",
          [](const TTestDir& dir) {
-             QFile file(dir.File("bookkeep.dat"));
+             QFile file(LedgerFileIn(dir.Path()));
              file.open(QIODevice::WriteOnly | QIODevice::Truncate);
              file.write("plain text, not a ledger");
          }},
         {"other password",
          [](const TTestDir& dir) {
-             QFile::remove(dir.File("bookkeep.dat"));
-             MakeLedger(dir.File("bookkeep.dat"), QStringLiteral("99998888777766"));
+             QFile::remove(LedgerFileIn(dir.Path()));
+             MakeLedger(LedgerFileIn(dir.Path()), QStringLiteral("99998888777766"));
          }},
-        {"no settings", [](const TTestDir& dir) { QFile::remove(dir.File("bookkeep.ini")); }},
+        {"no settings", [](const TTestDir& dir) { QFile::remove(SettingsFileIn(dir.Path())); }},
         {"empty file",
          [](const TTestDir& dir) {
-             QFile::resize(dir.File("bookkeep.dat"), 0);
+             QFile::resize(LedgerFileIn(dir.Path()), 0);
          }},
     };
     DbAccess.reset();
     for (const ConnectCase& test : cases) {
         TTestDir dir;
         AppPath = dir.Path();
-        WriteNewIniFile(dir.File("bookkeep.ini"), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
-        MakeLedger(dir.File("bookkeep.dat"));
+        WriteNewIniFile(SettingsFileIn(dir.Path()), QStringLiteral("Database"), {{QStringLiteral("Password"), TestPassword}});
+        MakeLedger(LedgerFileIn(dir.Path()));
         test.Spoil(dir);
         Ui.Messages.clear();
 
@@ -285,10 +286,10 @@ TEST_F(DbAccessTest, AFailedConnectionIsShownWithTheEngineMessageAndNotLogged)
 TEST_F(DbAccessTest, StartingRemovesTheTemporariesAKilledRunLeftAndNothingElse)
 {
     DbAccess.reset();
-    const QStringList others = {"tmpData.bat",      "Log20240101.log",      "notes.tmp-abcde",
-                                "notes.tmp-abcdefg", "notes.tmp-abc-de",     ".tmp-abcdef",
-                                "notes.TMP-abcdef",  "notes.tmp-abcdef.bak", "notes.tmp-abcdef-wal",
-                                "bookkeep.dat-journal.tmp"};
+    const QStringList others = {SafetyCopyIn({}),    LogFileIn({}, QDate(2024, 1, 1)), "notes.tmp-abcde",
+                                "notes.tmp-abcdefg", "notes.tmp-abc-de",               ".tmp-abcdef",
+                                "notes.TMP-abcdef",  "notes.tmp-abcdef.bak",           "notes.tmp-abcdef-wal",
+                                LedgerFileIn({}) + "-journal.tmp"};
     for (const QString& name : others)
         WriteNewFile(Dir.File(name), "kept");
     ASSERT_TRUE(QDir(Dir.Path()).mkdir("folder.tmp-abcdef"));
@@ -296,10 +297,10 @@ TEST_F(DbAccessTest, StartingRemovesTheTemporariesAKilledRunLeftAndNothingElse)
     ASSERT_TRUE(QFile::link(Dir.File("notes.tmp-abcde"), Dir.File("link.tmp-abcdef")));
     const QStringList kept = FolderEntries(Dir.Path());
     // Names as the import, the restore and the copies make them.
-    const QString building = TemporaryNameBeside(Dir.File("bookkeep.dat"));
+    const QString building = TemporaryNameBeside(LedgerFileIn(Dir.Path()));
     WriteNewFile(building, "left by a killed run");
-    for (const QString& stale : {TemporaryNameBeside(building), TemporaryNameBeside(Dir.File("tmpData.bat")),
-                                 TemporaryNameBeside(Dir.File("bookkeep-jet4.mdb"))}) {
+    for (const QString& stale : {TemporaryNameBeside(building), TemporaryNameBeside(SafetyCopyIn(Dir.Path())),
+                                 TemporaryNameBeside(KeptJetFileIn(Dir.Path(), 0))}) {
         WriteNewFile(stale, "left by a killed run");
         WriteNewFile(stale + "-journal", "left by a killed run");
     }
@@ -351,8 +352,8 @@ TEST_F(DbAccessTest, EveryFileTheEngineOpensIsOwnerOnlyFromTheStartWhateverTheUm
     DbAccess.reset();
     const TUmask mask(0);
     const TEngineOpens opens;
-    QFile::remove(Dir.File("bookkeep.dat"));
-    WriteNewFile(Dir.File("bookkeep.dat"), JetFixtureBytes("ledger-pw.mdb"));
+    QFile::remove(LedgerFileIn(Dir.Path()));
+    WriteNewFile(LedgerFileIn(Dir.Path()), JetFixtureBytes("ledger-pw.mdb"));
     DbAccess = std::make_unique<TDbAccess>();
     DbAccess->Connect();
     ASSERT_TRUE(DbAccess->Connection->Connected());

@@ -1,3 +1,4 @@
+#include "LedgerFiles.h"
 #include "NamePairs.h"
 #include "PasswordHash.h"
 #include "RecordsFixture.h"
@@ -214,7 +215,7 @@ TEST_F(OperTest, APlainPasswordOfAnOlderLedgerIsStoredHashedAtTheFirstLogin)
 
     // The file stays a plain SQLCipher ledger: a client without the
     // program's functions reads it, indexes and all.
-    const QString file = Dir.File("bookkeep.dat");
+    const QString file = LedgerFileIn(Dir.Path());
     EXPECT_EQ(BareRows(file, "select OperPass from Oper where OperName = 'OLD'"), QStringList{stored});
     EXPECT_EQ(BareRows(file, "select count(*) from sqlite_master where sql like '%foldcase%'"), QStringList{"0"});
     EXPECT_EQ(BareRows(file, "select count(*) from BookKeep where AccountName = 'x' and OperName = 'y'"),

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "LedgerFiles.h"
 #include "UntPublic.h"
 
 #include <QDate>
@@ -18,7 +19,7 @@ protected:
 
     QString TodaysLog() const
     {
-        return Dir.File(QStringLiteral("Log") + QDate::currentDate().toString("yyyyMMdd") + ".log");
+        return LogFileIn(Dir.Path(), QDate::currentDate());
     }
 
     TTestDir Dir;

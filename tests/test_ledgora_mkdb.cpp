@@ -1,6 +1,7 @@
 #include "ADOConnection.h"
 #include "ADODataSet.h"
 #include "IniSettings.h"
+#include "LedgerFiles.h"
 #include "TestSupport.h"
 
 #include <QFileInfo>
@@ -24,14 +25,14 @@ TEST(MkdbTest, MakesSettingsAndAnEmptyLedgerWithTheTwoDefaultOperators)
     TTestDir dir;
     ASSERT_EQ(RunMkdb(dir.Path()), 0);
 
-    const QString settings = dir.File("bookkeep.ini");
+    const QString settings = SettingsFileIn(dir.Path());
     EXPECT_EQ(QFileInfo(settings).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
               QFileDevice::Permissions());
     const QString password = ReadIniString(settings, "Database", "Password");
     EXPECT_TRUE(QRegularExpression("^[0-9]{14}$").match(password).hasMatch()) << password.toStdString();
 
     TADOConnection connection;
-    connection.SetConnectionParams(dir.File("bookkeep.dat"), password);
+    connection.SetConnectionParams(LedgerFileIn(dir.Path()), password);
     connection.Open();
     TADODataSet operators;
     operators.SetConnection(&connection);
@@ -55,14 +56,14 @@ TEST(MkdbTest, MakesSettingsAndAnEmptyLedgerWithTheTwoDefaultOperators)
 TEST(MkdbTest, NeverOverwritesAndKeepsTheSettingsItFinds)
 {
     TTestDir dir;
-    WriteNewIniFile(dir.File("bookkeep.ini"), "Database", {{"Password", TestPassword}});
+    WriteNewIniFile(SettingsFileIn(dir.Path()), "Database", {{"Password", TestPassword}});
     ASSERT_EQ(RunMkdb(dir.Path()), 0);
-    EXPECT_EQ(ReadIniString(dir.File("bookkeep.ini"), "Database", "Password"), TestPassword);
-    const QByteArray ledger = ReadFileBytes(dir.File("bookkeep.dat"));
+    EXPECT_EQ(ReadIniString(SettingsFileIn(dir.Path()), "Database", "Password"), TestPassword);
+    const QByteArray ledger = ReadFileBytes(LedgerFileIn(dir.Path()));
     ASSERT_FALSE(ledger.isEmpty());
 
     ASSERT_EQ(RunMkdb(dir.Path()), 0);
-    EXPECT_EQ(ReadFileBytes(dir.File("bookkeep.dat")), ledger);
+    EXPECT_EQ(ReadFileBytes(LedgerFileIn(dir.Path())), ledger);
 }
 
 TEST(MkdbTest, FailsClearlyAndMakesNoLedger)
@@ -70,9 +71,9 @@ TEST(MkdbTest, FailsClearlyAndMakesNoLedger)
     TTestDir dir;
     EXPECT_NE(RunMkdb(dir.File("no-such-folder")), 0);
 
-    WriteNewIniFile(dir.File("bookkeep.ini"), "Database", {{"Password", "short"}});
+    WriteNewIniFile(SettingsFileIn(dir.Path()), "Database", {{"Password", "short"}});
     EXPECT_NE(RunMkdb(dir.Path()), 0);
-    EXPECT_FALSE(QFileInfo::exists(dir.File("bookkeep.dat")));
+    EXPECT_FALSE(QFileInfo::exists(LedgerFileIn(dir.Path())));
 }
 
 }  // namespace

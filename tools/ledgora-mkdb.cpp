@@ -4,6 +4,7 @@
 #include "ADOConnection.h"
 #include "Exceptions.h"
 #include "IniSettings.h"
+#include "LedgerFiles.h"
 #include "LedgerSchema.h"
 #include "UntDbAccess.h"
 
@@ -56,12 +57,12 @@ int main(int argc, char** argv)
     try {
         if (!QFileInfo(dir).isDir())
             throw EInOutError(QStringLiteral("No such folder: ") + dir);
-        const QString settings = dir + QStringLiteral("bookkeep.ini");
+        const QString settings = SettingsFileIn(dir);
         if (!QFileInfo::exists(settings)) {
             WriteNewIniFile(settings, QStringLiteral("Database"), {{QStringLiteral("Password"), NewDatabasePassword()}});
             Report(QStringLiteral("made ") + settings);
         }
-        const QString ledger = dir + QStringLiteral("bookkeep.dat");
+        const QString ledger = LedgerFileIn(dir);
         if (QFileInfo::exists(ledger)) {
             Report(QStringLiteral("kept ") + ledger);
             return 0;
