@@ -460,6 +460,10 @@ void TADODataSet::Notify(TDataEvent event)
         FPendingChange |= event == TDataEvent::DataSetChanged;
         return;
     }
-    for (TDataSetObserver* observer : FObservers)
-        observer->DataSetEvent(event);
+    // An observer may detach itself, or another, while it hears the event.
+    const std::vector<TDataSetObserver*> observers = FObservers;
+    for (TDataSetObserver* observer : observers) {
+        if (std::find(FObservers.begin(), FObservers.end(), observer) != FObservers.end())
+            observer->DataSetEvent(event);
+    }
 }

@@ -191,6 +191,40 @@ TEST_F(DataSetTest, DisabledControlsHearOneEventWhenEnabledAgain)
     DataSet.RemoveObserver(&log);
 }
 
+TEST_F(DataSetTest, AnObserverMayDetachItselfOrAnotherWhileItHearsAnEvent)
+{
+    Insert(1, QStringLiteral("a"), Currency(), QDate(2024, 1, 1));
+    Insert(2, QStringLiteral("b"), Currency(), QDate(2024, 1, 1));
+    OpenAll();
+    // Detaches itself and the observer after it at its first event.
+    struct Leaving : EventLog {
+        TADODataSet* DataSet = nullptr;
+        EventLog* Next = nullptr;
+        void DataSetEvent(TDataEvent event) override
+        {
+            EventLog::DataSetEvent(event);
+            DataSet->RemoveObserver(this);
+            DataSet->RemoveObserver(Next);
+        }
+    };
+    EventLog before;
+    Leaving leaving;
+    EventLog after;
+    EventLog staying;
+    leaving.DataSet = &DataSet;
+    leaving.Next = &after;
+    for (TDataSetObserver* observer : std::initializer_list<TDataSetObserver*>{&before, &leaving, &after, &staying})
+        DataSet.AddObserver(observer);
+    DataSet.Next();
+    DataSet.First();
+    EXPECT_EQ(before.Events.size(), 2u);
+    EXPECT_EQ(leaving.Events.size(), 1u);
+    EXPECT_TRUE(after.Events.empty());
+    EXPECT_EQ(staying.Events.size(), 2u);
+    DataSet.RemoveObserver(&before);
+    DataSet.RemoveObserver(&staying);
+}
+
 TEST_F(DataSetTest, AFailedOpenLeavesTheDataSetClosed)
 {
     DataSet.SetStatement(TStatement("select * from NoSuchTable"));
