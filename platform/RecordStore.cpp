@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
 
@@ -303,11 +304,13 @@ std::vector<std::uint32_t> TRecordStore::Ranks(int field) const
     if (FFields[static_cast<std::size_t>(field)].Type != TFieldType::Text) {
         return NumberRanks(column.Numbers, column.Nulls);
     }
-    // The distinct texts, each with its first bytes as a number so that
-    // most comparisons never reach the text itself.
+    // The distinct texts, each with its first bytes as numbers so that
+    // most comparisons never reach the text itself: equal first bytes and
+    // no more of them make the shorter text the lesser.
+    constexpr std::size_t PrefixBytes = 24;
     struct Key {
-        std::uint64_t Prefix;
-        std::string_view Text;
+        std::array<std::uint64_t, PrefixBytes / 8> Prefix;
+        std::uint32_t Size;
         std::uint32_t Id;
     };
     std::vector<std::uint32_t> rankOfId(FPool.size(), 0);
@@ -317,13 +320,21 @@ std::vector<std::uint32_t> TRecordStore::Ranks(int field) const
             continue;
         rankOfId[id] = 1;
         const std::string_view text = PoolText(id);
-        std::uint64_t prefix = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            prefix = (prefix << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-        keys.push_back({prefix, text, id});
+        std::array<unsigned char, PrefixBytes> bytes{};
+        std::memcpy(bytes.data(), text.data(), std::min(text.size(), PrefixBytes));
+        Key key{{}, static_cast<std::uint32_t>(text.size()), id};
+        for (std::size_t word = 0; word < key.Prefix.size(); ++word) {
+            for (std::size_t i = 0; i < 8; ++i)
+                key.Prefix[word] = (key.Prefix[word] << 8) | bytes[word * 8 + i];
+        }
+        keys.push_back(key);
     }
-    const auto less = [](const Key& a, const Key& b) {
-        return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Text < b.Text;
+    const auto less = [this](const Key& a, const Key& b) {
+        if (a.Prefix != b.Prefix)
+            return a.Prefix < b.Prefix;
+        if (a.Size <= PrefixBytes && b.Size <= PrefixBytes)
+            return a.Size < b.Size;
+        return PoolText(a.Id) < PoolText(b.Id);
     };
     std::sort(keys.begin(), keys.end(), less);
     // NULL ranks 0; equal texts share a rank.

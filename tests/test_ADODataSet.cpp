@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -304,6 +305,36 @@ TEST_F(DataSetTest, SortIsStableAlternatesDirectionAndBookmarksSurviveIt)
     DataSet.SetSort(QString());
     EXPECT_EQ(Column(0), (std::vector<QString>{"1", "2", "3", "4", "5"}));
     EXPECT_THROW(DataSet.SetSort(QStringLiteral("Nope")), EDatabaseError);
+}
+
+TEST_F(DataSetTest, SortOrdersTextsByTheirBytesAndKeepsTheOrderOfEqualOnes)
+{
+    const QString x24(24, u'x');
+    const QString zero(1, QChar(0));
+    const std::vector<QString> names = {
+        x24 + "a", "ab", x24, QString(23, u'x') + "y", "", QString(25, u'x'), "ab" + zero + "c", "a", x24 + zero,
+        QStringLiteral("现金a"), "ab" + zero, "Z", QString(9, u'x'), x24, "z", QString(8, u'x'), QStringLiteral("现金"),
+        "ab", x24 + "a", "",
+    };
+    for (std::size_t i = 0; i < names.size(); ++i)
+        Insert(static_cast<std::int64_t>(i + 1), names[i], Currency(), QDate(2024, 1, 1));
+    std::vector<std::pair<std::string, QString>> sorted;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        sorted.emplace_back(names[i].toStdString(), QString::number(i + 1));
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<QString> expected;
+    for (const auto& [text, id] : sorted)
+        expected.push_back(id);
+
+    OpenAll("order by Id");
+    DataSet.SetSort(QStringLiteral("名称"));
+    EXPECT_EQ(Column(0), expected);
+    DataSet.SetSort(QStringLiteral("名称 DESC"));
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    expected.clear();
+    for (const auto& [text, id] : sorted)
+        expected.push_back(id);
+    EXPECT_EQ(Column(0), expected);
 }
 
 TEST_F(DataSetTest, RequeryShowsNewRowsKeepsTheSortAndStandsOnTheFirstRow)
