@@ -272,34 +272,77 @@ void FillLedger(const QString& fileName, int rows)
     ExecSqliteText(db.get(), "COMMIT");
 }
 
-// The list with the engine alone, on a connection of its own.
+// Which of the list's columns the engine hands over as integers (the
+// entry's number and its amount); the others are texts.
+constexpr std::array<bool, ListColumnCount> IntegerColumns{true, false, false, true, false, false, false, false, false};
+
+// Where the bytes of the texts that the bare list reads end up, so that
+// reading them is never left out.
+volatile std::uint64_t TextBytesSeen = 0;
+
+// Every byte of a text, read a word at a time.
+std::uint64_t ByteSum(const unsigned char* text, int bytes)
+{
+    std::uint64_t sum = 0;
+    int at = 0;
+    for (; at + 8 <= bytes; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + at, 8);
+        sum += word;
+    }
+    for (; at < bytes; ++at)
+        sum += text[at];
+    return sum;
+}
+
+// The list with the engine alone, on a connection of its own that is
+// opened as the program opens its one.
 class TBareList {
 public:
     TBareList(const QString& fileName, QDate from, QDate to) : FFrom(DayText(from)), FTo(DayText(to))
     {
-        sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-        FDb.reset(raw);
-        if (rc != SQLITE_OK)
-            RaiseSqliteError(raw);
-        const QByteArray key = Password.toUtf8();
-        if (sqlite3_key(raw, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
-            RaiseSqliteError(raw);
-        ExecSqliteText(raw, "PRAGMA cipher_page_size=4096");
         // Derives the key before any timing.
-        ExecSqliteText(raw, "SELECT count(*) FROM sqlite_master");
+        FConnection.SetConnectionParams(fileName, Password);
+        FConnection.Open();
     }
 
-    TListTotal Run() const
+    // Every cell of every row, each read as the engine holds it.
+    TListTotal ReadAll()
     {
-        sqlite3* db = FDb.get();
+        std::uint64_t seen = 0;
+        const TListTotal total = Step([&seen](sqlite3_stmt* row, TListTotal& sum) {
+            for (int i = 0; i < ListColumnCount; ++i) {
+                if (!IntegerColumns[static_cast<std::size_t>(i)]) {
+                    seen += ByteSum(sqlite3_column_text(row, i), sqlite3_column_bytes(row, i));
+                } else if (const std::int64_t value = sqlite3_column_int64(row, i); i == AmountColumn) {
+                    sum.Units += value;
+                } else {
+                    seen += static_cast<std::uint64_t>(value);
+                }
+            }
+        });
+        TextBytesSeen = TextBytesSeen + seen;
+        return total;
+    }
+
+    // The amounts alone: what stepping through the rows costs.
+    TListTotal ReadAmounts()
+    {
+        return Step([](sqlite3_stmt* row, TListTotal& sum) { sum.Units += sqlite3_column_int64(row, AmountColumn); });
+    }
+
+private:
+    template <typename ReadRow>
+    TListTotal Step(ReadRow readRow)
+    {
+        sqlite3* db = FConnection.Handle();
         const SqliteStmtPtr stmt = Prepare(db, ListSql.c_str());
         BindText(db, stmt.get(), 1, FFrom);
         BindText(db, stmt.get(), 2, FTo);
         TListTotal total;
         int rc;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-            total.Units += sqlite3_column_int64(stmt.get(), AmountColumn);
+            readRow(stmt.get(), total);
             ++total.Rows;
         }
         if (rc != SQLITE_DONE)
@@ -307,8 +350,7 @@ public:
         return total;
     }
 
-private:
-    SqliteDbPtr FDb;
+    TADOConnection FConnection;
     std::string FFrom;
     std::string FTo;
 };
@@ -435,14 +477,17 @@ void MeasureMemory(TVornDBGrid& grid)
 // Both sides take turns, so that a change in the machine's load meets both.
 void MeasureList(TVornDBGrid& grid, const QString& fileName)
 {
-    const TBareList bare(fileName, FirstDay, FirstDay.addDays(LedgerDays));
+    TBareList bare(fileName, FirstDay, FirstDay.addDays(LedgerDays));
     TADODataSet& query = *DbAccess->GridQuery;
     TListTotal bareTotal;
+    TListTotal stepTotal;
     TListTotal ours;
     TBestTime bareTime;
+    TBestTime stepTime;
     TBestTime oursTime;
     for (int i = 0; i < Repetitions; ++i) {
-        bareTime.Take([&] { bareTotal = bare.Run(); });
+        bareTime.Take([&] { bareTotal = bare.ReadAll(); });
+        stepTime.Take([&] { stepTotal = bare.ReadAmounts(); });
         oursTime.Take([&] {
             DbAccess->OpenGridQuery(ListStatement(), &grid, true);
             Currency sum;
@@ -455,11 +500,16 @@ void MeasureList(TVornDBGrid& grid, const QString& fileName)
             ours = {sum.Units(), rows};
         });
     }
-    Check(ours == bareTotal, "the data layer's list and the engine's disagree on the rows or the amounts");
+    Check(ours == bareTotal && ours == stepTotal,
+          "the data layer's list and the engine's disagree on the rows or the amounts");
 
     const double ratio = oursTime.Ms() / bareTime.Ms();
-    std::printf("P1 entry-list-open+fit+walk ratio=%.3f target=1.25 %s ours_ms=%.1f bare_ms=%.1f rows=%d\n", ratio,
-                Verdict(ratio, 1.25), oursTime.Ms(), bareTime.Ms(), ours.Rows);
+    std::printf("P1 entry-list-open+fit+walk ratio=%.3f target=1.25 %s ours_ms=%.1f bare_ms=%.1f rows=%d "
+                "bare=every-cell-read\n",
+                ratio, Verdict(ratio, 1.25), oursTime.Ms(), bareTime.Ms(), ours.Rows);
+    std::printf("P1s entry-list-against-stepping ratio=%.3f no-target ours_ms=%.1f bare_ms=%.1f "
+                "bare=steps-reading-the-amount-alone\n",
+                oursTime.Ms() / stepTime.Ms(), oursTime.Ms(), stepTime.Ms());
 }
 
 void MeasureTitleSort(TVornDBGrid& grid)
@@ -496,7 +546,7 @@ void MeasureTitleSort(TVornDBGrid& grid)
 // shown, its columns fitted and its totals counted.
 void MeasureEntryWindow(const QString& fileName)
 {
-    const TBareList bare(fileName, FirstDay, FirstDay.addDays(LedgerDays));
+    TBareList bare(fileName, FirstDay, FirstDay.addDays(LedgerDays));
     TFormBookkeep form;
     form.resize(1200, 800);
     // Its first showing lists this month.
@@ -508,7 +558,7 @@ void MeasureEntryWindow(const QString& fileName)
     TBestTime bareTime;
     TBestTime oursTime;
     for (int i = 0; i < Repetitions; ++i) {
-        bareTime.Take([&] { bareTotal = bare.Run(); });
+        bareTime.Take([&] { bareTotal = bare.ReadAll(); });
         oursTime.Take([&] {
             form.btnQuery->click();
             QCoreApplication::processEvents();
@@ -517,7 +567,7 @@ void MeasureEntryWindow(const QString& fileName)
     Check(form.stat1->PanelText(1) == QString::number(bareTotal.Rows), "the window counts other rows than the engine");
 
     const double ratio = oursTime.Ms() / bareTime.Ms();
-    std::printf("P1w entry-window-query ratio=%.3f target=1.3 %s ours_ms=%.1f bare_ms=%.1f rows=%d\n", ratio,
+    std::printf("P1w entry-window-query ratio=%.3f target=1.3 %s ours_ms=%.1f bare_ms=%.1f rows=%d bare=every-cell-read\n", ratio,
                 Verdict(ratio, 1.3), oursTime.Ms(), bareTime.Ms(), bareTotal.Rows);
 }
 

@@ -35,19 +35,6 @@ std::pair<bool, QString> CategoryCondition(const TTreeView* tree)
     return {true, node->Parent() == nullptr ? QString() : node->Text()};
 }
 
-// Holds a data set's bound controls still while it lives; they follow its
-// current record when it ends.
-class TControlsHeld {
-public:
-    explicit TControlsHeld(TADODataSet& dataSet) : FDataSet(dataSet) { FDataSet.DisableControls(); }
-    ~TControlsHeld() { FDataSet.EnableControls(); }
-    TControlsHeld(const TControlsHeld&) = delete;
-    TControlsHeld& operator=(const TControlsHeld&) = delete;
-
-private:
-    TADODataSet& FDataSet;
-};
-
 QWidget* TreePanel(QWidget* parent, const char* name, TTreeView* tree)
 {
     auto* panel = Named(new QWidget(parent), name);
@@ -208,21 +195,12 @@ void TFormBookkeep::TreeClick(TTreeView* other)
 void TFormBookkeep::ShowTotal()
 {
     TADODataSet& list = *DbAccess->GridQuery;
-    Currency income;
-    Currency expense;
-    {
-        const TControlsHeld held(list);
-        for (; !list.Eof(); list.Next()) {
-            if (list.Fields(1).TextIs("收入"))
-                income += list.Fields(3).AsCurrency();
-            else
-                expense += list.Fields(3).AsCurrency();
-        }
-    }
+    // The kind at position 1, the amount at position 3.
+    const TSplitSums sums = list.SumToEnd(3, 1, "收入");
     stat1->SetPanelText(1, QString::number(list.RecordCount()));
-    stat1->SetPanelText(3, CurrToStr(income));
-    stat1->SetPanelText(5, CurrToStr(expense));
-    stat1->SetPanelText(7, CurrToStr(income - expense));
+    stat1->SetPanelText(3, CurrToStr(sums.Matching));
+    stat1->SetPanelText(5, CurrToStr(sums.Others));
+    stat1->SetPanelText(7, CurrToStr(sums.Matching - sums.Others));
 }
 
 void TFormBookkeep::Rerun()

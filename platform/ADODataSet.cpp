@@ -25,16 +25,16 @@ TFieldType DeclaredType(const char* declared, int firstValueType)
 }
 
 // "yyyy-mm-dd", with or without a time after it.
-QDate ParseDay(const unsigned char* text, int bytes)
+QDate ParseDay(std::string_view text)
 {
-    if (bytes < 10 || text[4] != '-' || text[7] != '-')
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
         return QDate();
     int parts[3] = {0, 0, 0};
     const int starts[3] = {0, 5, 8};
     const int lengths[3] = {4, 2, 2};
     for (int p = 0; p < 3; ++p) {
         for (int i = 0; i < lengths[p]; ++i) {
-            const unsigned char c = text[starts[p] + i];
+            const char c = text[static_cast<std::size_t>(starts[p] + i)];
             if (c < '0' || c > '9')
                 return QDate();
             parts[p] = parts[p] * 10 + (c - '0');
@@ -43,47 +43,104 @@ QDate ParseDay(const unsigned char* text, int bytes)
     return QDate(parts[0], parts[1], parts[2]);
 }
 
-// One cell of the current row; a NULL value is NULL in every kind. Each
-// kind asks the engine as few questions as it can.
-void AppendCell(TRecordStore& store, sqlite3_stmt* stmt, int field, TFieldType type)
+std::string_view ValueText(sqlite3_value* value)
 {
-    if (type == TFieldType::Text) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, field));
-        if (text)
-            store.AppendText(field, std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, field))));
-        else
-            store.AppendNull(field);
-        return;
-    }
-    const int valueType = sqlite3_column_type(stmt, field);
-    if (valueType == SQLITE_NULL) {
-        store.AppendNull(field);
-        return;
-    }
-    switch (type) {
-    case TFieldType::Integer:
-        store.AppendInteger(field, sqlite3_column_int64(stmt, field));
-        return;
-    case TFieldType::Currency:
-        if (valueType == SQLITE_INTEGER) {
-            store.AppendCurrency(field, Currency::FromUnits(sqlite3_column_int64(stmt, field)));
-        } else {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, field));
-            store.AppendCurrency(field, StrToCurr(QString::fromUtf8(text)));
-        }
-        return;
-    case TFieldType::Date: {
-        const QDate day = ParseDay(sqlite3_column_text(stmt, field), sqlite3_column_bytes(stmt, field));
-        if (day.isValid())
-            store.AppendDate(field, day);
-        else
-            store.AppendNull(field);
-        return;
-    }
-    case TFieldType::Text:
-        break;
-    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return {text, static_cast<std::size_t>(sqlite3_value_bytes(value))};
 }
+
+// Reads each fetched row into the store, every column as its kind asks:
+// the columns are sorted by kind once per query, so that no cell asks for
+// its kind. One question to the engine per cell, then only the value's own
+// accessors; a NULL value is NULL in every kind.
+class TRowReader {
+public:
+    explicit TRowReader(const std::vector<TRecordStore::FieldDef>& fields)
+    {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const int field = static_cast<int>(i);
+            switch (fields[i].Type) {
+            case TFieldType::Text:
+                FTexts.push_back(field);
+                break;
+            case TFieldType::Integer:
+                FIntegers.push_back(field);
+                break;
+            case TFieldType::Currency:
+                FCurrencies.push_back(field);
+                break;
+            case TFieldType::Date:
+                FDates.emplace_back(field);
+                break;
+            }
+        }
+    }
+
+    void Read(sqlite3_stmt* stmt, TRecordStore& store)
+    {
+        for (const int field : FTexts) {
+            if (sqlite3_value* value = Value(stmt, field, store))
+                store.AppendText(field, ValueText(value));
+        }
+        for (const int field : FIntegers) {
+            if (sqlite3_value* value = Value(stmt, field, store))
+                store.AppendInteger(field, sqlite3_value_int64(value));
+        }
+        for (const int field : FCurrencies) {
+            if (sqlite3_value* value = Value(stmt, field, store))
+                store.AppendCurrency(field, ValueAmount(value));
+        }
+        for (TDateColumn& date : FDates) {
+            if (sqlite3_value* value = Value(stmt, date.Field, store))
+                date.Append(ValueText(value), store);
+        }
+    }
+
+private:
+    // A date column with its last text and day: rows often come in date order.
+    // The empty text stands for no day, as ParseDay has it.
+    struct TDateColumn {
+        explicit TDateColumn(int field) : Field(field) {}
+
+        int Field;
+        std::string LastText;
+        QDate LastDay;
+
+        void Append(std::string_view text, TRecordStore& store)
+        {
+            if (!SameBytes(text, LastText)) {
+                LastText.assign(text);
+                LastDay = ParseDay(text);
+            }
+            if (LastDay.isValid())
+                store.AppendDate(Field, LastDay);
+            else
+                store.AppendNull(Field);
+        }
+    };
+
+    // The cell's value; none, and NULL stored, when it is NULL.
+    static sqlite3_value* Value(sqlite3_stmt* stmt, int field, TRecordStore& store)
+    {
+        sqlite3_value* value = sqlite3_column_value(stmt, field);
+        if (sqlite3_value_type(value) != SQLITE_NULL)
+            return value;
+        store.AppendNull(field);
+        return nullptr;
+    }
+
+    static Currency ValueAmount(sqlite3_value* value)
+    {
+        if (sqlite3_value_type(value) == SQLITE_INTEGER)
+            return Currency::FromUnits(sqlite3_value_int64(value));
+        return StrToCurr(QString::fromUtf8(ValueText(value)));
+    }
+
+    std::vector<int> FTexts;
+    std::vector<int> FIntegers;
+    std::vector<int> FCurrencies;
+    std::vector<TDateColumn> FDates;
+};
 
 struct SortKey {
     int Field;
@@ -157,9 +214,7 @@ QString TField::AsString() const
 bool TField::TextIs(std::string_view utf8) const
 {
     const auto row = FDataSet->CurrentRow();
-    if (row && DataType() == TFieldType::Text)
-        return FDataSet->FStore.TextView(*row, FIndex) == utf8;
-    return AsString().toUtf8() == QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return row ? FDataSet->FStore.TextIs(*row, FIndex, utf8) : utf8.empty();
 }
 
 std::int64_t TField::AsInteger() const
@@ -235,11 +290,11 @@ void TADODataSet::Fetch()
         fields.push_back({QString::fromUtf8(sqlite3_column_name(raw, i)),
                           DeclaredType(sqlite3_column_decltype(raw, i), firstType)});
     }
+    TRowReader reader(fields);
     TRecordStore store;
-    store.Reset(fields);
+    store.Reset(std::move(fields));
     for (; rc == SQLITE_ROW; rc = sqlite3_step(raw)) {
-        for (int i = 0; i < columns; ++i)
-            AppendCell(store, raw, i, fields[static_cast<std::size_t>(i)].Type);
+        reader.Read(raw, store);
         store.EndRow();
     }
     if (rc != SQLITE_DONE)
@@ -433,6 +488,23 @@ void TADODataSet::ApplySort(const QString& sort)
     }
     FOrder = std::move(order);
     FSort = sort;
+}
+
+TSplitSums TADODataSet::SumToEnd(int amountField, int keyField, std::string_view key)
+{
+    TSplitSums sums;
+    if (FEof)
+        return sums;
+    const int amount = Fields(amountField).Index();
+    const int keyed = Fields(keyField).Index();
+    for (int position = FPosition; position < RecordCount(); ++position) {
+        const std::size_t row = RowAt(position);
+        (FStore.TextIs(row, keyed, key) ? sums.Matching : sums.Others) += FStore.AsCurrency(row, amount);
+    }
+    FPosition = RecordCount() - 1;
+    FEof = true;
+    Notify(TDataEvent::RecordMoved);
+    return sums;
 }
 
 QString TADODataSet::DisplayText(int position, int field) const

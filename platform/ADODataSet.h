@@ -55,6 +55,12 @@ private:
     int FIndex;
 };
 
+// Sums of an amount, apart for the records of one kind and the others.
+struct TSplitSums {
+    Currency Matching;
+    Currency Others;
+};
+
 // A query whose rows are all fetched when it opens (client cursor): exact
 // row count, fields by position and name, a current record, bookmarks,
 // an in-memory stable sort by a sort text.
@@ -110,6 +116,12 @@ public:
     // order. Raises EDatabaseError for an unknown field.
     const QString& Sort() const { return FSort; }
     void SetSort(const QString& sort);
+
+    // Walks from the current record to the end, adding up `amountField`
+    // apart for the records whose `keyField` text is `key` and the others,
+    // and ends, as a walk does, at the end on the last record. The sums are
+    // read from the stored columns: no record is visited on the way.
+    TSplitSums SumToEnd(int amountField, int keyField, std::string_view key);
 
     // Cells by position in the current order, for grids.
     QString DisplayText(int position, int field) const;

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
 
@@ -39,7 +40,7 @@ std::uint64_t Load64(const char* at)
     return value;
 }
 
-std::uint64_t Load32(const char* at)
+std::uint32_t Load32(const char* at)
 {
     std::uint32_t value;
     std::memcpy(&value, at, 4);
@@ -64,7 +65,7 @@ std::uint32_t TextHash(std::string_view text)
             hash = Mix(hash, Load64(data + at));
         hash = Mix(hash, Load64(data + size - 8));
     } else if (size >= 4) {
-        hash = Mix(hash, (Load32(data) << 32) | Load32(data + size - 4));
+        hash = Mix(hash, (std::uint64_t{Load32(data)} << 32) | Load32(data + size - 4));
     } else if (size > 0) {
         const auto byte = [data](std::size_t at) { return static_cast<std::uint64_t>(static_cast<unsigned char>(data[at])); };
         hash = Mix(hash, (byte(0) << 16) | (byte(size / 2) << 8) | byte(size - 1));
@@ -135,14 +136,6 @@ std::uint32_t TRecordStore::PoolAdd(std::string_view utf8)
     return static_cast<std::uint32_t>(FPool.size() - 1);
 }
 
-void TRecordStore::MarkNull(Column& column, bool isNull)
-{
-    if (isNull && column.Nulls.empty())
-        column.Nulls.resize(FRowCount, false);
-    if (!column.Nulls.empty())
-        column.Nulls.push_back(isNull);
-}
-
 void TRecordStore::AppendNull(int field)
 {
     Column& column = FColumns[static_cast<std::size_t>(field)];
@@ -150,7 +143,9 @@ void TRecordStore::AppendNull(int field)
         column.TextIds.push_back(NullText);
         return;
     }
-    MarkNull(column, true);
+    if (column.Nulls.empty())
+        column.Nulls.resize(FRowCount, false);
+    column.Nulls.push_back(true);
     column.Numbers.push_back(0);
 }
 
@@ -162,7 +157,7 @@ std::uint32_t TRecordStore::Intern(InternTable& table, std::string_view utf8)
     const std::size_t mask = table.Slots.size() - 1;
     std::size_t at = hash & mask;
     for (; table.Slots[at].Id != NullText; at = (at + 1) & mask) {
-        if (table.Slots[at].Hash == hash && PoolText(table.Slots[at].Id) == utf8)
+        if (table.Slots[at].Hash == hash && SameBytes(PoolText(table.Slots[at].Id), utf8))
             return table.Slots[at].Id;
     }
     const std::uint32_t id = PoolAdd(utf8);
@@ -183,36 +178,19 @@ std::uint32_t TRecordStore::Intern(InternTable& table, std::string_view utf8)
     return id;
 }
 
-void TRecordStore::AppendText(int field, std::string_view utf8)
+void TRecordStore::StoreText(Column& column, std::string_view utf8)
 {
-    Column& column = FColumns[static_cast<std::size_t>(field)];
     if (!column.Interning) {
-        column.TextIds.push_back(PoolAdd(utf8));
-        return;
+        column.LastId = PoolAdd(utf8);
+    } else {
+        column.LastId = Intern(column.Interned, utf8);
+        // Mostly distinct texts are not worth looking up.
+        if (column.Interned.Count >= InternProbe && column.Interned.Count * 2 > column.TextIds.size() + 1) {
+            column.Interning = false;
+            column.Interned = {};
+        }
     }
-    column.TextIds.push_back(Intern(column.Interned, utf8));
-    // Mostly distinct texts are not worth looking up.
-    if (column.Interned.Count >= InternProbe && column.Interned.Count * 2 > column.TextIds.size()) {
-        column.Interning = false;
-        column.Interned = {};
-    }
-}
-
-void TRecordStore::AppendInteger(int field, std::int64_t value)
-{
-    Column& column = FColumns[static_cast<std::size_t>(field)];
-    MarkNull(column, false);
-    column.Numbers.push_back(value);
-}
-
-void TRecordStore::AppendCurrency(int field, Currency value)
-{
-    AppendInteger(field, value.Units());
-}
-
-void TRecordStore::AppendDate(int field, QDate day)
-{
-    AppendInteger(field, day.toJulianDay());
+    column.LastText = PoolText(column.LastId);
 }
 
 bool TRecordStore::IsNull(std::size_t row, int field) const
@@ -227,6 +205,13 @@ std::string_view TRecordStore::TextView(std::size_t row, int field) const
 {
     const std::uint32_t id = FColumns[static_cast<std::size_t>(field)].TextIds[row];
     return id == NullText ? std::string_view() : PoolText(id);
+}
+
+bool TRecordStore::TextIs(std::size_t row, int field, std::string_view utf8) const
+{
+    if (FFields[static_cast<std::size_t>(field)].Type == TFieldType::Text)
+        return SameBytes(TextView(row, field), utf8);
+    return AsString(row, field).toUtf8() == QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 std::int64_t TRecordStore::Number(std::size_t row, int field) const
@@ -319,11 +304,13 @@ std::vector<std::uint32_t> TRecordStore::Ranks(int field) const
     if (FFields[static_cast<std::size_t>(field)].Type != TFieldType::Text) {
         return NumberRanks(column.Numbers, column.Nulls);
     }
-    // The distinct texts, each with its first bytes as a number so that
-    // most comparisons never reach the text itself.
+    // The distinct texts, each with its first bytes as numbers so that
+    // most comparisons never reach the text itself: equal first bytes and
+    // no more of them make the shorter text the lesser.
+    constexpr std::size_t PrefixBytes = 24;
     struct Key {
-        std::uint64_t Prefix;
-        std::string_view Text;
+        std::array<std::uint64_t, PrefixBytes / 8> Prefix;
+        std::uint32_t Size;
         std::uint32_t Id;
     };
     std::vector<std::uint32_t> rankOfId(FPool.size(), 0);
@@ -333,13 +320,21 @@ std::vector<std::uint32_t> TRecordStore::Ranks(int field) const
             continue;
         rankOfId[id] = 1;
         const std::string_view text = PoolText(id);
-        std::uint64_t prefix = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            prefix = (prefix << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-        keys.push_back({prefix, text, id});
+        std::array<unsigned char, PrefixBytes> bytes{};
+        std::memcpy(bytes.data(), text.data(), std::min(text.size(), PrefixBytes));
+        Key key{{}, static_cast<std::uint32_t>(text.size()), id};
+        for (std::size_t word = 0; word < key.Prefix.size(); ++word) {
+            for (std::size_t i = 0; i < 8; ++i)
+                key.Prefix[word] = (key.Prefix[word] << 8) | bytes[word * 8 + i];
+        }
+        keys.push_back(key);
     }
-    const auto less = [](const Key& a, const Key& b) {
-        return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Text < b.Text;
+    const auto less = [this](const Key& a, const Key& b) {
+        if (a.Prefix != b.Prefix)
+            return a.Prefix < b.Prefix;
+        if (a.Size <= PrefixBytes && b.Size <= PrefixBytes)
+            return a.Size < b.Size;
+        return PoolText(a.Id) < PoolText(b.Id);
     };
     std::sort(keys.begin(), keys.end(), less);
     // NULL ranks 0; equal texts share a rank.

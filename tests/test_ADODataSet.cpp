@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 // A keyed file with one table of each kind of column.
@@ -108,6 +113,151 @@ TEST_F(DataSetTest, EmptyTextIsNotNullAndRepeatedTextsReadBackExactly)
     EXPECT_EQ(position, 5000);
 }
 
+TEST_F(DataSetTest, NeighbouringTextsThatDifferInOneByteReadBackApart)
+{
+    // Each text of every length that the store compares its own way, then
+    // the same with one byte changed (the first, a middle or the last one),
+    // then the text again.
+    std::vector<QString> names = {"", "", QStringLiteral("现金"), QStringLiteral("现钱"), QStringLiteral("现金")};
+    for (const QString text : {"abc", "abcde", "abcdefghi", "abcdefghijklmnopq"}) {
+        for (const qsizetype at : {qsizetype{0}, text.size() / 2, text.size() - 1}) {
+            QString changed = text;
+            changed[at] = u'X';
+            names.insert(names.end(), {text, changed, text});
+        }
+    }
+    Connection.BeginTrans();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        Insert(static_cast<std::int64_t>(i + 1), names[i], Currency(), QDate(2024, 1, 1));
+    Insert(static_cast<std::int64_t>(names.size() + 1), TNull{}, Currency(), QDate(2024, 1, 1));
+    Insert(static_cast<std::int64_t>(names.size() + 2), QString(""), Currency(), QDate(2024, 1, 1));
+    Connection.CommitTrans();
+    OpenAll("order by Id");
+
+    std::vector<QString> expected = names;
+    expected.insert(expected.end(), {"", ""});
+    EXPECT_EQ(Column(1), expected);
+    DataSet.SetRecNo(static_cast<int>(names.size()));
+    EXPECT_FALSE(DataSet.Fields(1).IsNull());
+    DataSet.Next();
+    EXPECT_TRUE(DataSet.Fields(1).IsNull());
+    DataSet.Next();
+    EXPECT_FALSE(DataSet.Fields(1).IsNull());
+}
+
+TEST_F(DataSetTest, MostlyDistinctTextsWithRepeatsReadBackAndSortStably)
+{
+    // Far more distinct texts than the store looks up, each now and then
+    // repeated by the next row.
+    std::vector<QString> names;
+    for (int i = 0; i < 9000; ++i) {
+        names.push_back(QStringLiteral("标题%1").arg(i * 7919 % 9000));
+        if (i % 5 == 0)
+            names.push_back(names.back());
+    }
+    Connection.BeginTrans();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        Insert(static_cast<std::int64_t>(i + 1), names[i], Currency(), QDate(2024, 1, 1));
+    Connection.CommitTrans();
+    OpenAll("order by Id");
+    ASSERT_EQ(Column(1), names);
+
+    DataSet.SetSort(QStringLiteral("名称"));
+    std::vector<std::pair<QByteArray, std::int64_t>> sorted;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        sorted.emplace_back(names[i].toUtf8(), static_cast<std::int64_t>(i + 1));
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t position = 0;
+    for (DataSet.First(); !DataSet.Eof(); DataSet.Next(), ++position)
+        ASSERT_EQ(DataSet.Fields(0).AsInteger(), sorted[position].second) << position;
+}
+
+TEST_F(DataSetTest, DayTextsAreReadAsTheirOwnDaysWhateverTheRowBefore)
+{
+    struct Case {
+        TParamValue Stored;
+        QDate Read;  // invalid: NULL
+    };
+    const std::vector<Case> cases = {
+        {QString("2024-01-31"), QDate(2024, 1, 31)},
+        {QString("2024-01-31"), QDate(2024, 1, 31)},
+        {QString("2024-01-30"), QDate(2024, 1, 30)},
+        {QString("2024-01-30 08:15:00"), QDate(2024, 1, 30)},
+        {QString("2023-01-30"), QDate(2023, 1, 30)},
+        {TNull{}, QDate()},
+        {QString("2023-01-30"), QDate(2023, 1, 30)},
+        {QString("2023-02-30"), QDate()},
+        {QString("2023-02-30"), QDate()},
+        {QString(""), QDate()},
+        {QString("2023-03-01"), QDate(2023, 3, 1)},
+        {QString("20230301"), QDate()},
+        {QString("2023-03-01"), QDate(2023, 3, 1)},
+    };
+    Connection.BeginTrans();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        Insert(static_cast<std::int64_t>(i + 1), QString("x"), Currency(), cases[i].Stored);
+    Connection.CommitTrans();
+    OpenAll("order by Id");
+
+    std::size_t row = 0;
+    for (DataSet.First(); !DataSet.Eof(); DataSet.Next(), ++row) {
+        const QDate read = cases[row].Read;
+        EXPECT_EQ(DataSet.Fields(3).IsNull(), !read.isValid()) << row;
+        EXPECT_EQ(DataSet.Fields(3).AsDateTime(), read.isValid() ? read : QDate(1899, 12, 30)) << row;
+    }
+    EXPECT_EQ(row, cases.size());
+}
+
+TEST_F(DataSetTest, SumToEndAddsUpFromTheCurrentRecordAndEndsOnTheLast)
+{
+    const std::vector<std::tuple<TParamValue, TParamValue>> rows = {
+        {QString("收入"), Currency::FromUnits(15000)}, {QString("支出"), Currency::FromUnits(2500)},
+        {QString("收入"), TNull{}},                      {TNull{}, Currency::FromUnits(-700)},
+        {QString("收入 "), Currency::FromUnits(10000)},   {QString("收入"), Currency::FromUnits(1)},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        Insert(static_cast<std::int64_t>(i + 1), std::get<0>(rows[i]), std::get<1>(rows[i]), QDate(2024, 1, 1));
+    OpenAll("order by Id");
+    EventLog log;
+    DataSet.AddObserver(&log);
+
+    TSplitSums sums = DataSet.SumToEnd(2, 1, "收入");
+    EXPECT_EQ(sums.Matching, Currency::FromUnits(15001));
+    EXPECT_EQ(sums.Others, Currency::FromUnits(11800));
+    EXPECT_TRUE(DataSet.Eof());
+    EXPECT_EQ(DataSet.RecNo(), 6);
+    EXPECT_EQ(log.Events, std::vector<TDataEvent>{TDataEvent::RecordMoved});
+
+    // At the end there is nothing left to add, and nothing moves.
+    sums = DataSet.SumToEnd(2, 1, "收入");
+    EXPECT_EQ(sums.Matching, Currency());
+    EXPECT_EQ(sums.Others, Currency());
+    EXPECT_EQ(log.Events.size(), 1u);
+
+    // From the fifth record of the order by amount: the two largest.
+    DataSet.SetSort(QStringLiteral("Amount"));
+    DataSet.SetRecNo(5);
+    sums = DataSet.SumToEnd(2, 1, "收入");
+    EXPECT_EQ(sums.Matching, Currency::FromUnits(15000));
+    EXPECT_EQ(sums.Others, Currency::FromUnits(10000));
+    EXPECT_EQ(DataSet.RecNo(), 6);
+    // By a number's text, and adding whole numbers.
+    DataSet.First();
+    sums = DataSet.SumToEnd(0, 0, "3");
+    EXPECT_EQ(sums.Matching, Currency::FromWhole(3));
+    EXPECT_EQ(sums.Others, Currency::FromWhole(18));
+    DataSet.First();
+    EXPECT_THROW(DataSet.SumToEnd(2, 9, "收入"), EDatabaseError);
+    DataSet.RemoveObserver(&log);
+
+    OpenAll("where Id > 100");
+    sums = DataSet.SumToEnd(2, 1, "收入");
+    EXPECT_EQ(sums.Matching, Currency());
+    EXPECT_EQ(sums.Others, Currency());
+    DataSet.Close();
+    EXPECT_EQ(DataSet.SumToEnd(2, 1, "收入").Others, Currency());
+}
+
 TEST_F(DataSetTest, WalkEndsOnTheLastRecordAndAnEmptyResultHasNoRecordNumber)
 {
     OpenAll();
@@ -155,6 +305,36 @@ TEST_F(DataSetTest, SortIsStableAlternatesDirectionAndBookmarksSurviveIt)
     DataSet.SetSort(QString());
     EXPECT_EQ(Column(0), (std::vector<QString>{"1", "2", "3", "4", "5"}));
     EXPECT_THROW(DataSet.SetSort(QStringLiteral("Nope")), EDatabaseError);
+}
+
+TEST_F(DataSetTest, SortOrdersTextsByTheirBytesAndKeepsTheOrderOfEqualOnes)
+{
+    const QString x24(24, u'x');
+    const QString zero(1, QChar(0));
+    const std::vector<QString> names = {
+        x24 + "a", "ab", x24, QString(23, u'x') + "y", "", QString(25, u'x'), "ab" + zero + "c", "a", x24 + zero,
+        QStringLiteral("现金a"), "ab" + zero, "Z", QString(9, u'x'), x24, "z", QString(8, u'x'), QStringLiteral("现金"),
+        "ab", x24 + "a", "",
+    };
+    for (std::size_t i = 0; i < names.size(); ++i)
+        Insert(static_cast<std::int64_t>(i + 1), names[i], Currency(), QDate(2024, 1, 1));
+    std::vector<std::pair<std::string, QString>> sorted;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        sorted.emplace_back(names[i].toStdString(), QString::number(i + 1));
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<QString> expected;
+    for (const auto& [text, id] : sorted)
+        expected.push_back(id);
+
+    OpenAll("order by Id");
+    DataSet.SetSort(QStringLiteral("名称"));
+    EXPECT_EQ(Column(0), expected);
+    DataSet.SetSort(QStringLiteral("名称 DESC"));
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    expected.clear();
+    for (const auto& [text, id] : sorted)
+        expected.push_back(id);
+    EXPECT_EQ(Column(0), expected);
 }
 
 TEST_F(DataSetTest, RequeryShowsNewRowsKeepsTheSortAndStandsOnTheFirstRow)
