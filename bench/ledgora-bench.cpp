@@ -7,6 +7,7 @@
 #include "BookKeep.h"
 #include "ExcelExport.h"
 #include "IniSettings.h"
+#include "LedgerFiles.h"
 #include "LedgerSchema.h"
 #include "SqliteApi.h"
 #include "StatusBar.h"
@@ -61,17 +62,11 @@ constexpr int Adds = 200;
 constexpr int Repetitions = 5;
 // A start is short and the machine's speed varies from one to the next.
 constexpr int StartRepetitions = 15;
-constexpr int ListColumnCount = 9;
-constexpr int AmountColumn = 3;
-constexpr int TitleColumn = 5;
 constexpr double MiB = 1024.0 * 1024.0;
 
 const QString Password = QStringLiteral("20240301093015");
 
-const std::string ListColumns =
-    "select ID as 编号, case when InOutType = 0 then '收入' else '支出' end as 收入支出, TypeName as 类型, "
-    "Fare as 金额, AccountName as 对应账户, TitleName as 标题, Remark as 备注, OperName as 记账人, "
-    "InDate as 时间 from BookKeep";
+const std::string ListColumns = EntryListSelect().toStdString();
 const std::string ListSql = ListColumns + " where InDate >= ? and InDate < ?";
 const std::string ExportSql = ListColumns + " where ID <= ?";
 
@@ -274,7 +269,11 @@ void FillLedger(const QString& fileName, int rows)
 
 // Which of the list's columns the engine hands over as integers (the
 // entry's number and its amount); the others are texts.
-constexpr std::array<bool, ListColumnCount> IntegerColumns{true, false, false, true, false, false, false, false, false};
+const std::array<bool, TEntryList::ColumnCount> IntegerColumns = [] {
+    std::array<bool, TEntryList::ColumnCount> integer{};
+    integer[TEntryList::ID] = integer[TEntryList::Fare] = true;
+    return integer;
+}();
 
 // Where the bytes of the texts that the bare list reads end up, so that
 // reading them is never left out.
@@ -311,10 +310,10 @@ public:
     {
         std::uint64_t seen = 0;
         const TListTotal total = Step([&seen](sqlite3_stmt* row, TListTotal& sum) {
-            for (int i = 0; i < ListColumnCount; ++i) {
+            for (int i = 0; i < TEntryList::ColumnCount; ++i) {
                 if (!IntegerColumns[static_cast<std::size_t>(i)]) {
                     seen += ByteSum(sqlite3_column_text(row, i), sqlite3_column_bytes(row, i));
-                } else if (const std::int64_t value = sqlite3_column_int64(row, i); i == AmountColumn) {
+                } else if (const std::int64_t value = sqlite3_column_int64(row, i); i == TEntryList::Fare) {
                     sum.Units += value;
                 } else {
                     seen += static_cast<std::uint64_t>(value);
@@ -328,7 +327,7 @@ public:
     // The amounts alone: what stepping through the rows costs.
     TListTotal ReadAmounts()
     {
-        return Step([](sqlite3_stmt* row, TListTotal& sum) { sum.Units += sqlite3_column_int64(row, AmountColumn); });
+        return Step([](sqlite3_stmt* row, TListTotal& sum) { sum.Units += sqlite3_column_int64(row, TEntryList::Fare); });
     }
 
 private:
@@ -391,7 +390,7 @@ public:
     int Rows() const { return FRows; }
     // With its trailing separator.
     const QString& Folder() const { return FFolder; }
-    QString FileName() const { return FFolder + QStringLiteral("bookkeep.dat"); }
+    QString FileName() const { return LedgerFileIn(FFolder); }
 
 private:
     friend class TLedgerInUse;
@@ -493,7 +492,7 @@ void MeasureList(TVornDBGrid& grid, const QString& fileName)
             Currency sum;
             int rows = 0;
             for (query.First(); !query.Eof(); query.Next()) {
-                sum += query.Fields(AmountColumn).AsCurrency();
+                sum += query.Fields(TEntryList::Fare).AsCurrency();
                 ++rows;
             }
             QCoreApplication::processEvents();
@@ -519,9 +518,9 @@ void MeasureTitleSort(TVornDBGrid& grid)
     std::vector<std::string> pristine;
     pristine.reserve(store.RowCount());
     for (std::size_t row = 0; row < store.RowCount(); ++row)
-        pristine.emplace_back(store.TextView(row, TitleColumn));
+        pristine.emplace_back(store.TextView(row, TEntryList::TitleName));
 
-    const QString title = grid.ColumnFieldName(TitleColumn);
+    const QString title = grid.ColumnFieldName(TEntryList::TitleName);
     std::vector<std::string> keys;
     TBestTime bareTime;
     TBestTime oursTime;
@@ -529,13 +528,13 @@ void MeasureTitleSort(TVornDBGrid& grid)
         keys = pristine;
         bareTime.Take([&] { std::stable_sort(keys.begin(), keys.end()); });
         query.SetSort(QString());
-        grid.SetColumnTitle(TitleColumn, title);
-        oursTime.Take([&] { grid.TitleClick(TitleColumn); });
+        grid.SetColumnTitle(TEntryList::TitleName, title);
+        oursTime.Take([&] { grid.TitleClick(TEntryList::TitleName); });
     }
     Check(query.Sort() == title, "the title click did not sort by the title");
     std::size_t position = 0;
     for (query.First(); !query.Eof(); query.Next())
-        Check(query.Fields(TitleColumn).AsString().toStdString() == keys[position++], "the title order is wrong");
+        Check(query.Fields(TEntryList::TitleName).AsString().toStdString() == keys[position++], "the title order is wrong");
 
     const double ratio = oursTime.Ms() / bareTime.Ms();
     std::printf("P4 title-click-sort ratio=%.3f target=1.2 %s ours_ms=%.1f bare_ms=%.1f\n", ratio,
@@ -659,7 +658,7 @@ void MeasureExport(const QString& folder, int rows)
     TVornDBGrid grid;
     DbAccess->OpenGridQuery(TStatement(QString::fromStdString(ExportSql), {std::int64_t{rows}}), &grid, true);
     const TSheetText sheet = SheetText(grid);
-    Check(sheet.Columns == ListColumnCount
+    Check(sheet.Columns == TEntryList::ColumnCount
               && sheet.Cells.size() == sheet.Columns * (static_cast<std::size_t>(rows) + 1),
           "the export list has other rows or columns");
     const QString ours = folder + QStringLiteral("ours.xlsx");

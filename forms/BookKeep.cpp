@@ -195,8 +195,7 @@ void TFormBookkeep::TreeClick(TTreeView* other)
 void TFormBookkeep::ShowTotal()
 {
     TADODataSet& list = *DbAccess->GridQuery;
-    // The kind at position 1, the amount at position 3.
-    const TSplitSums sums = list.SumToEnd(3, 1, "收入");
+    const TSplitSums sums = list.SumToEnd(TEntryList::Fare, TEntryList::Kind, "收入");
     stat1->SetPanelText(1, QString::number(list.RecordCount()));
     stat1->SetPanelText(3, CurrToStr(sums.Matching));
     stat1->SetPanelText(5, CurrToStr(sums.Others));
@@ -220,7 +219,7 @@ void TFormBookkeep::TButModClick()
     const TADODataSet& list = *DbAccess->GridQuery;
     if (list.IsEmpty())
         return;
-    if (ShowFormModBookKeep(list.Fields(0).AsString()) == QDialog::Accepted)
+    if (ShowFormModBookKeep(list.Fields(TEntryList::ID).AsString()) == QDialog::Accepted)
         Rerun();
 }
 
@@ -229,11 +228,11 @@ void TFormBookkeep::TButDelClick()
     const TADODataSet& list = *DbAccess->GridQuery;
     if (list.IsEmpty())
         return;
-    const QString question = QStringLiteral("你确定要删除") + QStringLiteral("\" ") + list.Fields(5).AsString()
+    const QString question = QStringLiteral("你确定要删除") + QStringLiteral("\" ") + list.Fields(TEntryList::TitleName).AsString()
                              + QStringLiteral(" \"") + QStringLiteral("吗?");
     if (!AskConfirm(question))
         return;
-    BookKeepObj->Delete(list.Fields(0).AsString());
+    BookKeepObj->Delete(list.Fields(TEntryList::ID).AsString());
     Rerun();
     ShowInfo(QStringLiteral("删除成功！"));
 }

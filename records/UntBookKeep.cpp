@@ -63,15 +63,15 @@ constexpr const char* ListColumnTexts[] = {
 };
 static_assert(std::size(ListColumnTexts) == TEntryList::ColumnCount);
 
-QString ListColumns()
+}  // namespace
+
+QString EntryListSelect()
 {
     QStringList columns;
     for (const char* column : ListColumnTexts)
         columns << QString::fromUtf8(column);
     return QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from BookKeep");
 }
-
-}  // namespace
 
 void TBookKeep::Add()
 {
@@ -87,7 +87,7 @@ void TBookKeep::Add()
 
 void TBookKeep::ShowInGrid(TVornDBGrid* Grid, const TBookKeepFilter& Filter)
 {
-    TStatement list(ListColumns() + QStringLiteral(" where InDate >= ? and InDate < ?"),
+    TStatement list(EntryListSelect() + QStringLiteral(" where InDate >= ? and InDate < ?"),
                     {Filter.BeginDate, Filter.EndDate.addDays(1)});
     const auto condition = [&list](const char* text, std::optional<QString> value = std::nullopt) {
         list.Text += QLatin1String(text);

@@ -27,6 +27,10 @@ struct TEntryList {
     enum Column { ID, Kind, TypeName, Fare, AccountName, TitleName, Remark, OperName, InDate, ColumnCount };
 };
 
+// The entry list's statement without its conditions: "select ... from
+// BookKeep", the columns in TEntryList order.
+QString EntryListSelect();
+
 // The entries. Every write also moves the account's balance and totals,
 // in the same batch.
 class TBookKeep {
