@@ -163,7 +163,8 @@ SqliteStmtPtr Prepare(sqlite3* db, const char* sql)
 
 void BindText(sqlite3* db, sqlite3_stmt* stmt, int index, const std::string& text)
 {
-    if (sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) != SQLITE_OK)
+    // Copied: the callers hand over temporaries.
+    if (sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         RaiseSqliteError(db);
 }
 

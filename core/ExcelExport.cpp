@@ -16,6 +16,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,12 +48,19 @@ bool IsWide(char32_t code)
     return std::ranges::any_of(WideRanges, [code](auto range) { return range.first <= code && code <= range.second; });
 }
 
-// The text's width in a sheet's columns.
-int DisplayWidth(const QString& text)
+// The width in a sheet's columns of a text in UTF-8.
+int DisplayWidth(std::string_view utf8)
 {
     int width = 0;
-    for (const char32_t code : text.toUcs4())
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t i = 1; i < length && at + i < utf8.size(); ++i)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3Fu);
         width += IsWide(code) ? 2 : 1;
+        at += length;
+    }
     return width;
 }
 
@@ -132,11 +141,12 @@ public:
     {
     }
 
-    bool Write(lxw_row_t row, int column, const QString& text)
+    // `text` is UTF-8 as Qt writes it.
+    bool Write(lxw_row_t row, int column, const std::string& text)
     {
         int& widest = FWidths[static_cast<std::size_t>(column)];
         widest = std::max(widest, DisplayWidth(text));
-        return worksheet_write_string(FSheet, row, static_cast<lxw_col_t>(column), text.toUtf8().constData(), FText)
+        return worksheet_write_string(FSheet, row, static_cast<lxw_col_t>(column), text.c_str(), FText)
                == LXW_NO_ERROR;
     }
 
@@ -163,12 +173,14 @@ bool FillSheet(TSheetWriter& writer, const TDBGrid& grid, TADODataSet& dataSet)
 {
     const int columns = grid.ColumnCount();
     for (int i = 0; i < columns; ++i) {
-        if (!writer.Write(0, i, grid.ColumnTitle(i)))
+        if (!writer.Write(0, i, grid.ColumnTitle(i).toStdString()))
             return false;
     }
+    std::string text;
     for (lxw_row_t row = 1; !dataSet.Eof(); dataSet.Next(), ++row) {
         for (int i = 0; i < columns; ++i) {
-            if (!writer.Write(row, i, dataSet.Fields(grid.ColumnField(i)).AsString()))
+            dataSet.Fields(grid.ColumnField(i)).Utf8Text(text);
+            if (!writer.Write(row, i, text))
                 return false;
         }
     }

@@ -211,6 +211,14 @@ QString TField::AsString() const
     return row ? FDataSet->FStore.AsString(*row, FIndex) : QString();
 }
 
+void TField::Utf8Text(std::string& text) const
+{
+    if (const auto row = FDataSet->CurrentRow())
+        FDataSet->FStore.Utf8Text(*row, FIndex, text);
+    else
+        text.clear();
+}
+
 bool TField::TextIs(std::string_view utf8) const
 {
     const auto row = FDataSet->CurrentRow();

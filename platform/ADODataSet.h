@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     TFieldType DataType() const;
     bool IsNull() const;
     QString AsString() const;
+    // AsString's text in UTF-8, put into `text`; a QString is made only
+    // where the stored bytes are no text that Qt reads back as it is.
+    void Utf8Text(std::string& text) const;
     // Whether the field's text is `utf8`, without making a QString.
     bool TextIs(std::string_view utf8) const;
     std::int64_t AsInteger() const;

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <string>
 
@@ -153,19 +154,28 @@ Currency StrToCurr(const QString& text)
     return Currency::FromUnits(units);
 }
 
-QString CurrToStr(Currency value)
+std::string_view CurrencyChars(Currency value, TCurrencyChars& chars)
 {
     const auto units = static_cast<std::uint64_t>(value.Units());
     const std::uint64_t magnitude = value.Units() < 0 ? 0 - units : units;
     const auto scale = static_cast<std::uint64_t>(Currency::Scale);
-    QString result = QString::number(magnitude / scale);
+    char* at = chars.data();
     if (value.Units() < 0)
-        result.prepend(u'-');
-    if (const std::uint64_t fraction = magnitude % scale) {
-        QString decimals = QStringLiteral("%1").arg(fraction, ScaleDigits, 10, QChar(u'0'));
-        while (decimals.endsWith(u'0'))
-            decimals.chop(1);
-        result += u'.' + decimals;
+        *at++ = '-';
+    at = std::to_chars(at, chars.data() + chars.size(), magnitude / scale).ptr;
+    if (std::uint64_t fraction = magnitude % scale) {
+        *at++ = '.';
+        for (std::uint64_t digit = scale / 10; fraction != 0; digit /= 10) {
+            *at++ = static_cast<char>('0' + fraction / digit);
+            fraction %= digit;
+        }
     }
-    return result;
+    return {chars.data(), static_cast<std::size_t>(at - chars.data())};
+}
+
+QString CurrToStr(Currency value)
+{
+    TCurrencyChars chars;
+    const std::string_view text = CurrencyChars(value, chars);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }

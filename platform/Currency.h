@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <array>
 #include <compare>
 #include <cstdint>
+#include <string_view>
 
 // Fixed-point amount: a signed 64-bit count of 1/10000. Arithmetic that
 // leaves the range raises EOverflow; it never wraps.
@@ -40,3 +42,8 @@ Currency StrToCurr(const QString& text);
 // Shortest form: no thousands separator, at most four decimals, no
 // trailing zeros, "0" for zero, a leading "-" when negative.
 QString CurrToStr(Currency value);
+
+// Room for the longest of those texts.
+using TCurrencyChars = std::array<char, 24>;
+// CurrToStr's text in ASCII, written into `chars`.
+std::string_view CurrencyChars(Currency value, TCurrencyChars& chars);

@@ -2,8 +2,11 @@
 
 #include "Exceptions.h"
 
+#include <QUtf8StringView>
+
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <numeric>
 
@@ -12,11 +15,6 @@ namespace {
 // A column stops storing each text once when its texts are mostly unique.
 constexpr std::size_t InternProbe = 4096;
 constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
-
-QString IntegerText(std::int64_t value)
-{
-    return QString::number(value);
-}
 
 // Ranks of numbers: equal values share one, from 1 up; NULL ranks 0.
 std::vector<std::uint32_t> NumberRanks(const std::vector<std::int64_t>& values, const std::vector<bool>& nulls)
@@ -73,22 +71,31 @@ std::uint32_t TextHash(std::string_view text)
     return static_cast<std::uint32_t>(hash);
 }
 
-// "yyyy-mm-dd", written directly: dates are shown by the million.
-QString DayText(QDate day)
+// "yyyy-mm-dd", written directly: dates are shown by the million. Qt
+// writes the years before 0 and after 9999.
+void AppendDayText(QDate day, std::string& text)
 {
     int year = 0;
     int month = 0;
     int dayOfMonth = 0;
     day.getDate(&year, &month, &dayOfMonth);
-    if (year < 0 || year > 9999)
-        return day.toString(Qt::ISODate);
-    const char16_t text[10] = {
-        char16_t(u'0' + year / 1000),      char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
-        char16_t(u'0' + year % 10),        u'-',                             char16_t(u'0' + month / 10),
-        char16_t(u'0' + month % 10),       u'-',                             char16_t(u'0' + dayOfMonth / 10),
-        char16_t(u'0' + dayOfMonth % 10),
+    if (year < 0 || year > 9999) {
+        text += day.toString(Qt::ISODate).toStdString();
+        return;
+    }
+    const char chars[10] = {
+        char('0' + year / 1000),  char('0' + year / 100 % 10), char('0' + year / 10 % 10), char('0' + year % 10), '-',
+        char('0' + month / 10),   char('0' + month % 10),      '-',                         char('0' + dayOfMonth / 10),
+        char('0' + dayOfMonth % 10),
     };
-    return QString(reinterpret_cast<const QChar*>(text), 10);
+    text.append(chars, sizeof chars);
+}
+
+// Whether Qt reads the bytes back as they are: valid UTF-8 without a byte
+// order mark at the start, which Qt drops.
+bool TakenAsItIs(std::string_view utf8)
+{
+    return !utf8.starts_with("\xEF\xBB\xBF") && QUtf8StringView(utf8.data(), static_cast<qsizetype>(utf8.size())).isValidUtf8();
 }
 
 }  // namespace
@@ -221,21 +228,47 @@ std::int64_t TRecordStore::Number(std::size_t row, int field) const
 
 QString TRecordStore::AsString(std::size_t row, int field) const
 {
-    if (IsNull(row, field))
-        return QString();
-    switch (FFields[static_cast<std::size_t>(field)].Type) {
-    case TFieldType::Text: {
+    if (FFields[static_cast<std::size_t>(field)].Type == TFieldType::Text) {
         const std::string_view text = TextView(row, field);
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
-    case TFieldType::Integer:
-        return IntegerText(Number(row, field));
-    case TFieldType::Currency:
-        return CurrToStr(Currency::FromUnits(Number(row, field)));
-    case TFieldType::Date:
-        return DayText(QDate::fromJulianDay(Number(row, field)));
+    std::string text;
+    Utf8Text(row, field, text);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void TRecordStore::Utf8Text(std::size_t row, int field, std::string& text) const
+{
+    text.clear();
+    if (IsNull(row, field))
+        return;
+    const TFieldType type = FFields[static_cast<std::size_t>(field)].Type;
+    if (type == TFieldType::Text) {
+        const std::string_view utf8 = TextView(row, field);
+        if (TakenAsItIs(utf8))
+            text.assign(utf8);
+        else
+            text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdString();
+        return;
     }
-    return QString();
+    const std::int64_t number = Number(row, field);
+    switch (type) {
+    case TFieldType::Integer: {
+        std::array<char, 24> chars;
+        text.assign(chars.data(), std::to_chars(chars.data(), chars.data() + chars.size(), number).ptr);
+        return;
+    }
+    case TFieldType::Currency: {
+        TCurrencyChars chars;
+        text.assign(CurrencyChars(Currency::FromUnits(number), chars));
+        return;
+    }
+    case TFieldType::Date:
+        AppendDayText(QDate::fromJulianDay(number), text);
+        return;
+    case TFieldType::Text:
+        break;
+    }
 }
 
 std::int64_t TRecordStore::AsInteger(std::size_t row, int field) const

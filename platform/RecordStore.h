@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +83,9 @@ public:
     // Values with the conversions of the data layer; NULL gives the empty
     // text, 0, a zero amount or the zero date.
     QString AsString(std::size_t row, int field) const;
+    // AsString's text in UTF-8, put into `text`, without making a QString
+    // where the store holds it already or it is a number or a day.
+    void Utf8Text(std::size_t row, int field, std::string& text) const;
     std::int64_t AsInteger(std::size_t row, int field) const;
     Currency AsCurrency(std::size_t row, int field) const;
     QDate AsDate(std::size_t row, int field) const;

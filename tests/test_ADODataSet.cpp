@@ -145,6 +145,38 @@ TEST_F(DataSetTest, NeighbouringTextsThatDifferInOneByteReadBackApart)
     EXPECT_FALSE(DataSet.Fields(1).IsNull());
 }
 
+TEST_F(DataSetTest, TextsOfSeveralColumnsReadBackAsStored)
+{
+    // Columns of few texts and of many, side by side, as an entry list has them.
+    Connection.Execute(TStatement("create table U (Id integer, Kind text, Account text, Title text, Remark text)"));
+    const std::vector<QString> kinds = {QStringLiteral("收入"), QStringLiteral("支出")};
+    const std::vector<QString> accounts = {QStringLiteral("现金"), "Card", QStringLiteral("招商银行信用卡"), ""};
+    std::vector<std::vector<QString>> rows;
+    std::uint32_t pick = 7;
+    const auto next = [&pick](std::size_t count) {
+        pick = pick * 1103515245u + 12345u;
+        return (pick >> 16) % count;
+    };
+    Connection.BeginTrans();
+    for (int i = 0; i < 6000; ++i) {
+        const QString title = next(3) == 0 ? QStringLiteral("午餐") : QStringLiteral("午餐%1").arg(i);
+        const QString remark = next(2) == 0 ? QString("") : QStringLiteral("备注 %1").arg(next(50));
+        rows.push_back({kinds[next(kinds.size())], accounts[next(accounts.size())], title, remark});
+        Connection.Execute(TStatement("insert into U values (?, ?, ?, ?, ?)",
+                                      {std::int64_t{i}, rows.back()[0], rows.back()[1], rows.back()[2], rows.back()[3]}));
+    }
+    Connection.CommitTrans();
+    DataSet.SetStatement(TStatement("select Kind, Account, Title, Remark from U order by Id"));
+    DataSet.Open();
+
+    std::size_t row = 0;
+    for (DataSet.First(); !DataSet.Eof(); DataSet.Next(), ++row) {
+        for (int field = 0; field < 4; ++field)
+            ASSERT_EQ(DataSet.Fields(field).AsString(), rows[row][static_cast<std::size_t>(field)]) << row << ' ' << field;
+    }
+    EXPECT_EQ(row, rows.size());
+}
+
 TEST_F(DataSetTest, MostlyDistinctTextsWithRepeatsReadBackAndSortStably)
 {
     // Far more distinct texts than the store looks up, each now and then
@@ -256,6 +288,46 @@ TEST_F(DataSetTest, SumToEndAddsUpFromTheCurrentRecordAndEndsOnTheLast)
     EXPECT_EQ(sums.Others, Currency());
     DataSet.Close();
     EXPECT_EQ(DataSet.SumToEnd(2, 1, "收入").Others, Currency());
+}
+
+TEST_F(DataSetTest, Utf8TextIsTheFieldsTextInUtf8)
+{
+    // Texts as the file may hold them: plain, empty, with a byte order
+    // mark that Qt drops, with bytes that are no UTF-8; numbers at their
+    // ends of the range; days beyond four digits.
+    Connection.Execute(TStatement(
+        "insert into T values (1, '现金', 9223372036854775807, '2024-01-31'), "
+        "(-9223372036854775807 - 1, '', -9223372036854775807 - 1, '9999-12-31'), "
+        "(3, cast(X'EFBBBF61' as text), 10000, '0001-01-01'), (4, cast(X'61C0AF62FF' as text), -10000, null), "
+        "(5, cast(X'61EFBBBF' as text), 5000, null), (6, null, null, null)"));
+    OpenAll("order by Id");
+    ASSERT_EQ(DataSet.RecordCount(), 6);
+
+    std::string text = "left over";
+    int cells = 0;
+    for (DataSet.First(); !DataSet.Eof(); DataSet.Next()) {
+        for (int field = 0; field < DataSet.FieldCount(); ++field, ++cells) {
+            DataSet.Fields(field).Utf8Text(text);
+            EXPECT_EQ(QByteArray::fromStdString(text), DataSet.Fields(field).AsString().toUtf8())
+                << DataSet.RecNo() << ' ' << field;
+        }
+    }
+    EXPECT_EQ(cells, 24);
+    DataSet.First();
+    DataSet.Fields(2).Utf8Text(text);
+    EXPECT_EQ(text, "-922337203685477.5808");
+    DataSet.Next();
+    DataSet.Fields(1).Utf8Text(text);
+    EXPECT_EQ(text, "现金");
+    DataSet.Fields(2).Utf8Text(text);
+    EXPECT_EQ(text, "922337203685477.5807");
+    DataSet.Next();
+    DataSet.Fields(1).Utf8Text(text);
+    EXPECT_EQ(text, "a");
+
+    OpenAll("where Id > 100");
+    DataSet.Fields(1).Utf8Text(text);
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(DataSetTest, WalkEndsOnTheLastRecordAndAnEmptyResultHasNoRecordNumber)

@@ -198,6 +198,21 @@ TEST_F(ExportTest, EveryColumnAndRecordGoesOutAsTextInTheGridsOrder)
     EXPECT_EQ(Ui.Messages[0].Buttons, TMsgButtons::Ok);
 }
 
+TEST_F(ExportTest, StoredBytesGoOutAsTheListReadsThem)
+{
+    // A byte order mark that the list drops; bytes that are no UTF-8.
+    ExecSQL(QStringLiteral("insert into BookKeep(TitleName, Fare, InDate, Remark) values "
+                           "(cast(X'EFBBBF61' as text), 0, '2024-01-31', cast(X'61C0AF62FF' as text))"));
+    OpenEntries();
+    Export(Dir.File("bytes.xlsx"));
+
+    const TSheetContent sheet = ReadSheet(Dir.File("bytes.xlsx"));
+    const QString remark = QString::fromUtf8("a\xC0\xAF" "b\xFF");
+    EXPECT_EQ(remark, DbAccess->GridQuery->DisplayText(0, 4));
+    EXPECT_EQ(sheet.Rows, (TRows{Titles, {"1", "a", "0", "2024-01-31", remark}}));
+    EXPECT_EQ(sheet.Widths, (std::vector<int>{5, 5, 5, 11, 6}));
+}
+
 TEST_F(ExportTest, TheExtensionIsAppendedUnlessTheNameEndsInItExactly)
 {
     OpenEntries();
