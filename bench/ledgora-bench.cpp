@@ -30,6 +30,7 @@
 
 #include <malloc.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -116,19 +117,35 @@ double MsOf(Timed timed)
     return MsSince(start);
 }
 
-// The least of the times that a piece of work took.
+// The processor time of every thread of the process so far.
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The least of the times that a piece of work took, with the processor
+// time that its quickest run took on all threads.
 class TBestTime {
 public:
     template <typename Timed>
     void Take(Timed timed)
     {
-        FMs = std::min(FMs, MsOf(timed));
+        const double cpuStart = ProcessCpuMs();
+        const double ms = MsOf(timed);
+        if (ms < FMs) {
+            FMs = ms;
+            FCpuMs = ProcessCpuMs() - cpuStart;
+        }
     }
     void Take(double ms) { FMs = std::min(FMs, ms); }
     double Ms() const { return FMs; }
+    double CpuMs() const { return FCpuMs; }
 
 private:
     double FMs = std::numeric_limits<double>::infinity();
+    double FCpuMs = 0;
 };
 
 std::size_t HeapInUse()
@@ -505,8 +522,9 @@ void MeasureList(TVornDBGrid& grid, const QString& fileName)
 
     const double ratio = oursTime.Ms() / bareTime.Ms();
     std::printf("P1 entry-list-open+fit+walk ratio=%.3f target=1.25 %s ours_ms=%.1f bare_ms=%.1f rows=%d "
-                "bare=every-cell-read\n",
-                ratio, Verdict(ratio, 1.25), oursTime.Ms(), bareTime.Ms(), ours.Rows);
+                "bare=every-cell-read ours_cpu_ms=%.1f bare_cpu_ms=%.1f\n",
+                ratio, Verdict(ratio, 1.25), oursTime.Ms(), bareTime.Ms(), ours.Rows, oursTime.CpuMs(),
+                bareTime.CpuMs());
     std::printf("P1s entry-list-against-stepping ratio=%.3f no-target ours_ms=%.1f bare_ms=%.1f "
                 "bare=steps-reading-the-amount-alone\n",
                 oursTime.Ms() / stepTime.Ms(), oursTime.Ms(), stepTime.Ms());

@@ -2,6 +2,7 @@
 
 #include "ADOConnection.h"
 #include "Exceptions.h"
+#include "RowPipe.h"
 #include "SqliteApi.h"
 
 #include <algorithm>
@@ -49,10 +50,11 @@ std::string_view ValueText(sqlite3_value* value)
     return {text, static_cast<std::size_t>(sqlite3_value_bytes(value))};
 }
 
-// Reads each fetched row into the store, every column as its kind asks:
-// the columns are sorted by kind once per query, so that no cell asks for
-// its kind. One question to the engine per cell, then only the value's own
-// accessors; a NULL value is NULL in every kind.
+// Copies each fetched row out of the engine, then reads it into the store,
+// every column as its kind asks: the columns are sorted by kind once per
+// query, so that no cell asks for its kind. One question to the engine per
+// cell, then only the value's own accessors; a NULL value is NULL in every
+// kind.
 class TRowReader {
 public:
     explicit TRowReader(const std::vector<TRecordStore::FieldDef>& fields)
@@ -76,23 +78,58 @@ public:
         }
     }
 
-    void Read(sqlite3_stmt* stmt, TRecordStore& store)
+    // The current row's cells, in the order that Store reads them.
+    void Copy(sqlite3_stmt* stmt, TRowBatch& batch) const
     {
         for (const int field : FTexts) {
-            if (sqlite3_value* value = Value(stmt, field, store))
-                store.AppendText(field, ValueText(value));
+            if (sqlite3_value* value = Value(stmt, field, batch))
+                batch.AddText(ValueText(value));
         }
         for (const int field : FIntegers) {
-            if (sqlite3_value* value = Value(stmt, field, store))
-                store.AppendInteger(field, sqlite3_value_int64(value));
+            if (sqlite3_value* value = Value(stmt, field, batch))
+                batch.AddInteger(sqlite3_value_int64(value));
         }
         for (const int field : FCurrencies) {
-            if (sqlite3_value* value = Value(stmt, field, store))
-                store.AppendCurrency(field, ValueAmount(value));
+            if (sqlite3_value* value = Value(stmt, field, batch)) {
+                if (sqlite3_value_type(value) == SQLITE_INTEGER)
+                    batch.AddInteger(sqlite3_value_int64(value));
+                else
+                    batch.AddText(ValueText(value));
+            }
         }
-        for (TDateColumn& date : FDates) {
-            if (sqlite3_value* value = Value(stmt, date.Field, store))
-                date.Append(ValueText(value), store);
+        for (const TDateColumn& date : FDates) {
+            if (sqlite3_value* value = Value(stmt, date.Field, batch))
+                batch.AddText(ValueText(value));
+        }
+    }
+
+    void Store(const TRowBatch& batch, TRecordStore& store)
+    {
+        const TCell* cell = batch.Cells.data();
+        for (std::size_t row = 0; row < batch.Rows; ++row) {
+            for (const int field : FTexts) {
+                if (NotNull(*cell, field, store))
+                    store.AppendText(field, batch.Text(*cell));
+                ++cell;
+            }
+            for (const int field : FIntegers) {
+                if (NotNull(*cell, field, store))
+                    store.AppendInteger(field, cell->Value);
+                ++cell;
+            }
+            for (const int field : FCurrencies) {
+                if (NotNull(*cell, field, store))
+                    store.AppendCurrency(field, cell->Kind == TCell::TKind::Integer
+                                                    ? Currency::FromUnits(cell->Value)
+                                                    : StrToCurr(QString::fromUtf8(batch.Text(*cell))));
+                ++cell;
+            }
+            for (TDateColumn& date : FDates) {
+                if (NotNull(*cell, date.Field, store))
+                    date.Append(batch.Text(*cell), store);
+                ++cell;
+            }
+            store.EndRow();
         }
     }
 
@@ -119,21 +156,23 @@ private:
         }
     };
 
-    // The cell's value; none, and NULL stored, when it is NULL.
-    static sqlite3_value* Value(sqlite3_stmt* stmt, int field, TRecordStore& store)
+    // The cell's value; none, and a NULL cell copied, when it is NULL.
+    static sqlite3_value* Value(sqlite3_stmt* stmt, int field, TRowBatch& batch)
     {
         sqlite3_value* value = sqlite3_column_value(stmt, field);
         if (sqlite3_value_type(value) != SQLITE_NULL)
             return value;
-        store.AppendNull(field);
+        batch.AddNull();
         return nullptr;
     }
 
-    static Currency ValueAmount(sqlite3_value* value)
+    // Whether the cell holds a value; NULL is stored when it does not.
+    static bool NotNull(const TCell& cell, int field, TRecordStore& store)
     {
-        if (sqlite3_value_type(value) == SQLITE_INTEGER)
-            return Currency::FromUnits(sqlite3_value_int64(value));
-        return StrToCurr(QString::fromUtf8(ValueText(value)));
+        if (cell.Kind != TCell::TKind::Null)
+            return true;
+        store.AppendNull(field);
+        return false;
     }
 
     std::vector<int> FTexts;
@@ -301,9 +340,18 @@ void TADODataSet::Fetch()
     TRowReader reader(fields);
     TRecordStore store;
     store.Reset(std::move(fields));
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(raw)) {
-        reader.Read(raw, store);
-        store.EndRow();
+    // Stepping and storing overlap. The pipe, whose second thread uses the
+    // reader and the store, ends before them. The rows before a failed step
+    // are stored before its error is raised: a failure to store one of them
+    // comes first, as it came first in the rows.
+    {
+        TRowPipe pipe([&reader, &store](const TRowBatch& batch) { reader.Store(batch, store); });
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(raw)) {
+            reader.Copy(raw, pipe.Batch());
+            if (!pipe.EndRow())
+                break;
+        }
+        pipe.Finish();
     }
     if (rc != SQLITE_DONE)
         RaiseSqliteError(db);

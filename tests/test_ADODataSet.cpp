@@ -2,6 +2,7 @@
 #include "ADODataSet.h"
 #include "DataSource.h"
 #include "Exceptions.h"
+#include "RowPipe.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -494,6 +495,75 @@ TEST_F(DataSetTest, BoundValuesNeverChangeWhatTheStatementDoes)
     DataSet.Open();
     ASSERT_EQ(DataSet.RecordCount(), 1);
     EXPECT_EQ(DataSet.Fields(0).AsString(), hostile);
+}
+
+// Rows 1..count from one statement: a NULL name every seventh row, a
+// NULL amount every fifth, an amount that the engine holds as a real number
+// every third, and days that change every tenth row.
+void InsertMany(TADOConnection& connection, int count)
+{
+    connection.Execute(TStatement(
+        "insert into T with recursive N(n) as (select 1 union all select n + 1 from N where n < ?) "
+        "select n, case when n % 7 = 0 then null else 'name ' || (n % 97) end, "
+        "case when n % 5 = 0 then null when n % 3 = 0 then n || '.25' else n * 10000 end, "
+        "date('2024-01-01', '+' || (n / 10) || ' days') from N",
+        {std::int64_t{count}}));
+}
+
+TEST_F(DataSetTest, AResultOfManyBatchesReadsBackRowByRowAsStored)
+{
+    const int count = 3 * static_cast<int>(TRowPipe::BatchRows) + 17;
+    InsertMany(Connection, count);
+    OpenAll("order by Id");
+    ASSERT_EQ(DataSet.RecordCount(), count);
+    int n = 0;
+    for (DataSet.First(); !DataSet.Eof(); DataSet.Next()) {
+        ++n;
+        ASSERT_EQ(DataSet.Fields(0).AsInteger(), n);
+        ASSERT_EQ(DataSet.Fields(1).IsNull(), n % 7 == 0) << n;
+        ASSERT_EQ(DataSet.Fields(1).AsString(), n % 7 == 0 ? QString() : QStringLiteral("name %1").arg(n % 97)) << n;
+        ASSERT_EQ(DataSet.Fields(2).IsNull(), n % 5 == 0) << n;
+        const std::int64_t units = n % 5 == 0 ? 0 : n % 3 == 0 ? std::int64_t{n} * 10000 + 2500 : std::int64_t{n} * 10000;
+        ASSERT_EQ(DataSet.Fields(2).AsCurrency(), Currency::FromUnits(units)) << n;
+        ASSERT_EQ(DataSet.Fields(3).AsDateTime(), QDate(2024, 1, 1).addDays(n / 10)) << n;
+    }
+    EXPECT_EQ(n, count);
+}
+
+// A failure to store a row, or to step to one, in the first batch (stored
+// in place) or a later one (stored beside the stepping): whichever comes
+// first in the rows is raised, and the data set stays closed. The rows come
+// in the order they were inserted, one step each: no sort runs them all first.
+TEST_F(DataSetTest, TheFirstFailureInTheRowsIsRaisedWhicheverBatchItIsIn)
+{
+    const std::int64_t later = 2 * static_cast<std::int64_t>(TRowPipe::BatchRows) + 5;
+    InsertMany(Connection, static_cast<int>(3 * TRowPipe::BatchRows));
+    const std::int64_t none = 0;
+    struct Case {
+        std::int64_t BadAmount;  // no number, stored as text
+        std::int64_t Overflow;   // a step that fails
+        bool Converting;
+    };
+    for (const Case& c : {Case{5, none, true}, Case{later, none, true}, Case{none, 5, false}, Case{none, later, false},
+                          Case{later, later + 1, true}, Case{later + 1, later, false}}) {
+        SCOPED_TRACE(testing::Message() << c.BadAmount << " " << c.Overflow);
+        Connection.Execute(TStatement("update T set Amount = Id * 10000 where typeof(Amount) = 'text'"));
+        Connection.Execute(TStatement("update T set Amount = 'x' where Id = ?", {c.BadAmount}));
+        DataSet.Close();
+        DataSet.SetStatement(TStatement(
+            "select Id, Amount, case when Id = ? then abs(-9223372036854775807 - 1) else 0 end from T",
+            {c.Overflow}));
+        if (c.Converting)
+            EXPECT_THROW(DataSet.Open(), EConvertError);
+        else
+            EXPECT_THROW(DataSet.Open(), EDatabaseError);
+        EXPECT_FALSE(DataSet.Active());
+    }
+    // Without either, the same statement opens.
+    Connection.Execute(TStatement("update T set Amount = Id * 10000 where typeof(Amount) = 'text'"));
+    DataSet.SetStatement(TStatement("select Id, Amount, 0 from T"));
+    DataSet.Open();
+    EXPECT_EQ(DataSet.RecordCount(), static_cast<int>(3 * TRowPipe::BatchRows));
 }
 
 TEST(ConnectionTest, OpensOnlyAnExistingFileWithItsPassword)

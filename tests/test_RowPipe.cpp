@@ -1,0 +1,91 @@
+#include "RowPipe.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Stored {
+    std::vector<std::int64_t> Numbers;
+    std::string Texts;
+    std::vector<std::thread::id> Threads;
+};
+
+// Fills `rows` rows of one integer and one text, row n holding n and the
+// letter of n % 26; stops early when the pipe says so.
+int Fill(TRowPipe& pipe, int rows)
+{
+    int filled = 0;
+    while (filled < rows) {
+        pipe.Batch().AddInteger(filled);
+        pipe.Batch().AddText(std::string(1, static_cast<char>('a' + filled % 26)));
+        ++filled;
+        if (!pipe.EndRow())
+            break;
+    }
+    return filled;
+}
+
+TEST(RowPipeTest, EveryRowIsStoredOnceInOrderWhateverTheBatches)
+{
+    const int batch = static_cast<int>(TRowPipe::BatchRows);
+    for (const int rows : {0, 1, batch - 1, batch, batch + 1, 10 * batch + 3}) {
+        SCOPED_TRACE(rows);
+        Stored stored;
+        TRowPipe pipe([&stored](const TRowBatch& rowBatch) {
+            stored.Threads.push_back(std::this_thread::get_id());
+            ASSERT_EQ(rowBatch.Cells.size(), 2 * rowBatch.Rows);
+            for (std::size_t cell = 0; cell < rowBatch.Cells.size(); cell += 2) {
+                stored.Numbers.push_back(rowBatch.Cells[cell].Value);
+                stored.Texts += rowBatch.Text(rowBatch.Cells[cell + 1]);
+            }
+        });
+        ASSERT_EQ(Fill(pipe, rows), rows);
+        pipe.Finish();
+        ASSERT_EQ(stored.Numbers.size(), static_cast<std::size_t>(rows));
+        for (int n = 0; n < rows; ++n) {
+            ASSERT_EQ(stored.Numbers[static_cast<std::size_t>(n)], n);
+            ASSERT_EQ(stored.Texts[static_cast<std::size_t>(n)], 'a' + n % 26);
+        }
+        // Less than a batch is stored in place, more beside the filling.
+        const bool inPlace = rows < batch;
+        for (const std::thread::id thread : stored.Threads)
+            EXPECT_EQ(thread == std::this_thread::get_id(), inPlace);
+    }
+}
+
+TEST(RowPipeTest, TheStoringFailureStopsTheFillingAndComesBackFromFinish)
+{
+    const int batch = static_cast<int>(TRowPipe::BatchRows);
+    for (const int failing : {1, 3}) {
+        SCOPED_TRACE(failing);
+        int batches = 0;
+        TRowPipe pipe([&batches, failing](const TRowBatch&) {
+            if (++batches == failing)
+                throw std::runtime_error("full");
+        });
+        // The filling stops within the batches that may wait, not at the end.
+        const int filled = Fill(pipe, 1000 * batch);
+        EXPECT_LT(filled, 1000 * batch);
+        EXPECT_THROW(
+            try { pipe.Finish(); } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "full");
+                throw;
+            },
+            std::runtime_error);
+        EXPECT_EQ(batches, failing);
+    }
+}
+
+TEST(RowPipeTest, AFailureToStoreLessThanABatchIsRaisedInPlace)
+{
+    TRowPipe pipe([](const TRowBatch&) { throw std::runtime_error("bad"); });
+    EXPECT_EQ(Fill(pipe, 10), 10);
+    EXPECT_THROW(pipe.Finish(), std::runtime_error);
+}
+
+}  // namespace
