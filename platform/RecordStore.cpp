@@ -158,19 +158,22 @@ void TRecordStore::AppendNull(int field)
 
 std::uint32_t TRecordStore::Intern(InternTable& table, std::string_view utf8)
 {
+    constexpr InternTable::Slot Empty{nullptr, 0, 0, NullText};
     if (table.Slots.empty())
-        table.Slots.assign(64, {0, NullText});
+        table.Slots.assign(64, Empty);
     const std::uint32_t hash = TextHash(utf8);
     const std::size_t mask = table.Slots.size() - 1;
     std::size_t at = hash & mask;
     for (; table.Slots[at].Id != NullText; at = (at + 1) & mask) {
-        if (table.Slots[at].Hash == hash && SameBytes(PoolText(table.Slots[at].Id), utf8))
-            return table.Slots[at].Id;
+        const InternTable::Slot& slot = table.Slots[at];
+        if (slot.Hash == hash && SameBytes({slot.Text, slot.Size}, utf8))
+            return slot.Id;
     }
     const std::uint32_t id = PoolAdd(utf8);
-    table.Slots[at] = {hash, id};
+    const std::string_view stored = PoolText(id);
+    table.Slots[at] = {stored.data(), static_cast<std::uint32_t>(stored.size()), hash, id};
     if (++table.Count * 2 > table.Slots.size()) {
-        std::vector<InternTable::Slot> old(table.Slots.size() * 2, {0, NullText});
+        std::vector<InternTable::Slot> old(table.Slots.size() * 2, Empty);
         old.swap(table.Slots);
         const std::size_t wider = table.Slots.size() - 1;
         for (const InternTable::Slot& slot : old) {

@@ -100,8 +100,12 @@ private:
     static constexpr std::uint32_t NullText = UINT32_MAX;
 
     // The texts a column has stored once: open addressing over pool ids.
+    // A slot holds its text's bytes where the pool keeps them, so that a
+    // look-up reads no pool entry.
     struct InternTable {
         struct Slot {
+            const char* Text;
+            std::uint32_t Size;
             std::uint32_t Hash;
             std::uint32_t Id;  // NullText: empty
         };
