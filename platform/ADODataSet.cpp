@@ -105,29 +105,29 @@ public:
 
     void Store(const TRowBatch& batch, TRecordStore& store)
     {
-        const TCell* cell = batch.Cells.data();
+        TCellReader cell(batch);
         for (std::size_t row = 0; row < batch.Rows; ++row) {
             for (const int field : FTexts) {
-                if (NotNull(*cell, field, store))
-                    store.AppendText(field, batch.Text(*cell));
-                ++cell;
+                if (NotNull(cell, field, store))
+                    store.AppendText(field, cell.Text());
+                cell.Next();
             }
             for (const int field : FIntegers) {
-                if (NotNull(*cell, field, store))
-                    store.AppendInteger(field, cell->Value);
-                ++cell;
+                if (NotNull(cell, field, store))
+                    store.AppendInteger(field, cell.Value());
+                cell.Next();
             }
             for (const int field : FCurrencies) {
-                if (NotNull(*cell, field, store))
-                    store.AppendCurrency(field, cell->Kind == TCell::TKind::Integer
-                                                    ? Currency::FromUnits(cell->Value)
-                                                    : StrToCurr(QString::fromUtf8(batch.Text(*cell))));
-                ++cell;
+                if (NotNull(cell, field, store))
+                    store.AppendCurrency(field, cell.Kind() == TCellKind::Integer
+                                                    ? Currency::FromUnits(cell.Value())
+                                                    : StrToCurr(QString::fromUtf8(cell.Text())));
+                cell.Next();
             }
             for (TDateColumn& date : FDates) {
-                if (NotNull(*cell, date.Field, store))
-                    date.Append(batch.Text(*cell), store);
-                ++cell;
+                if (NotNull(cell, date.Field, store))
+                    date.Append(cell.Text(), store);
+                cell.Next();
             }
             store.EndRow();
         }
@@ -167,9 +167,9 @@ private:
     }
 
     // Whether the cell holds a value; NULL is stored when it does not.
-    static bool NotNull(const TCell& cell, int field, TRecordStore& store)
+    static bool NotNull(const TCellReader& cell, int field, TRecordStore& store)
     {
-        if (cell.Kind != TCell::TKind::Null)
+        if (cell.Kind() != TCellKind::Null)
             return true;
         store.AppendNull(field);
         return false;

@@ -12,38 +12,64 @@
 #include <thread>
 #include <vector>
 
-// One cell as the engine handed it over.
-struct TCell {
-    enum class TKind : std::uint8_t { Null, Integer, Text };
+// What a copied cell holds.
+enum class TCellKind : std::uint8_t { Null, Integer, Text };
 
-    std::int64_t Value;  // Integer: the value; Text: where its bytes start
-    std::uint32_t Size;  // Text: its bytes
-    TKind Kind;
-};
-
-// Rows copied out of a statement, their cells one after another.
+// Rows copied out of a statement, their cells one after another: each
+// cell's kind, and its value or the size of its text, whose bytes follow
+// those of the text before it.
 struct TRowBatch {
-    std::vector<TCell> Cells;
+    std::vector<TCellKind> Kinds;
+    std::vector<std::int64_t> Values;
     std::string Bytes;
     std::size_t Rows = 0;
 
-    void AddNull() { Cells.push_back({0, 0, TCell::TKind::Null}); }
-    void AddInteger(std::int64_t value) { Cells.push_back({value, 0, TCell::TKind::Integer}); }
+    void AddNull() { Add(TCellKind::Null, 0); }
+    void AddInteger(std::int64_t value) { Add(TCellKind::Integer, value); }
     void AddText(std::string_view text)
     {
-        Cells.push_back({static_cast<std::int64_t>(Bytes.size()), static_cast<std::uint32_t>(text.size()), TCell::TKind::Text});
+        Add(TCellKind::Text, static_cast<std::int64_t>(text.size()));
         Bytes.append(text);
-    }
-    std::string_view Text(const TCell& cell) const
-    {
-        return {Bytes.data() + cell.Value, cell.Size};
     }
     void Clear()
     {
-        Cells.clear();
+        Kinds.clear();
+        Values.clear();
         Bytes.clear();
         Rows = 0;
     }
+
+private:
+    void Add(TCellKind kind, std::int64_t value)
+    {
+        Kinds.push_back(kind);
+        Values.push_back(value);
+    }
+};
+
+// Reads a batch's cells in order.
+class TCellReader {
+public:
+    explicit TCellReader(const TRowBatch& batch) : FBatch(batch) {}
+
+    TCellKind Kind() const { return FBatch.Kinds[FCell]; }
+    std::int64_t Value() const { return FBatch.Values[FCell]; }
+    // Text cells only.
+    std::string_view Text() const
+    {
+        return {FBatch.Bytes.data() + FTextAt, static_cast<std::size_t>(Value())};
+    }
+    void Next()
+    {
+        if (Kind() == TCellKind::Text)
+            FTextAt += static_cast<std::size_t>(Value());
+        ++FCell;
+    }
+
+private:
+    const TRowBatch& FBatch;
+    std::size_t FCell = 0;
+    std::size_t FTextAt = 0;
 };
 
 // Hands the batches that one thread fills to a storing routine on a second

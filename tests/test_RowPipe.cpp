@@ -38,10 +38,14 @@ TEST(RowPipeTest, EveryRowIsStoredOnceInOrderWhateverTheBatches)
         Stored stored;
         TRowPipe pipe([&stored](const TRowBatch& rowBatch) {
             stored.Threads.push_back(std::this_thread::get_id());
-            ASSERT_EQ(rowBatch.Cells.size(), 2 * rowBatch.Rows);
-            for (std::size_t cell = 0; cell < rowBatch.Cells.size(); cell += 2) {
-                stored.Numbers.push_back(rowBatch.Cells[cell].Value);
-                stored.Texts += rowBatch.Text(rowBatch.Cells[cell + 1]);
+            TCellReader cell(rowBatch);
+            for (std::size_t row = 0; row < rowBatch.Rows; ++row) {
+                ASSERT_EQ(cell.Kind(), TCellKind::Integer);
+                stored.Numbers.push_back(cell.Value());
+                cell.Next();
+                ASSERT_EQ(cell.Kind(), TCellKind::Text);
+                stored.Texts += cell.Text();
+                cell.Next();
             }
         });
         ASSERT_EQ(Fill(pipe, rows), rows);
