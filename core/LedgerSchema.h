@@ -11,9 +11,9 @@ QStringList LedgerTables();
 // The statements that make the tables and their indexes in an empty file.
 TStatementBatch LedgerSchemaStatements();
 
-// What every ledger file must hold: the six tables with the columns,
-// declared types and currency checks of the schema.
-const TDatabaseLayout& LedgerLayout();
+// What every ledger file holds, and nothing else: the objects that
+// LedgerSchemaStatements make.
+const TDatabaseSchema& LedgerSchema();
 
 // The two operators that a new or initialised ledger starts with.
 TStatementBatch DefaultOperatorStatements();

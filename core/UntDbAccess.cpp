@@ -99,7 +99,7 @@ void TDbAccess::OpenConnection()
         ImportJetLedger(password);
     Connection->SetConnectionParams(DatabaseFileName(), password);
     Connection->Open();
-    Connection->RequireTables(LedgerLayout());
+    Connection->RequireSchema(LedgerSchema());
 }
 
 void TDbAccess::ImportJetLedger(const QString& password)
@@ -224,7 +224,7 @@ void TDbAccess::Restore(const QString& FileName, const QString& SafetyCopy)
                 ImportJetFile(FileName, password, candidate, LedgerSchemaStatements());
             else
                 CopyFileAtomic(FileName, candidate);
-            CheckDatabaseFile(candidate, password, LedgerLayout());
+            CheckDatabaseFile(candidate, password, LedgerSchema());
         });
         // The chosen file is read and whole; so it may be the safety copy.
         if (!SafetyCopy.isEmpty())

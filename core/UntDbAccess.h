@@ -31,8 +31,8 @@ public:
 
     // Removes the temporaries that a killed run left in AppPath, then
     // opens the ledger there with the password of the settings and checks
-    // its tables; a failure is shown at once and the application is asked
-    // to end. A Jet 4.0 file there is first imported into a new ledger and
+    // that it holds the ledger's objects and no other; a failure is shown
+    // at once and the application is asked to end. A Jet 4.0 file there is first imported into a new ledger and
     // kept beside it under the first free name of KeptJetFileIn.
     void Connect();
     TDataSource* PrepareGridSource();
@@ -49,7 +49,8 @@ public:
     void Backup(const QString& FileName);
     // Replaces the ledger with `FileName` (a ledger, or a Jet 4.0 file that
     // is imported) only when that file is a whole ledger with the same
-    // password; otherwise raises the restore error and the ledger stays as
+    // password, of the ledger's objects alone, that passes the full
+    // integrity check; otherwise raises the restore error and the ledger stays as
     // it was. With `SafetyCopy`, the ledger is first backed up there, once
     // the chosen file has been read and checked (so the safety copy itself
     // can be restored); a failed backup stops the restore as Backup reports

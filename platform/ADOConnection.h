@@ -8,19 +8,18 @@
 
 #include <vector>
 
-// What a file's table must hold: at least these columns, each with its
-// declared type (which types its values), and these CHECK constraints,
-// in the normalised form of CheckConstraints.
-struct TTableLayout {
-    struct TColumn {
-        QString Name;
-        QString Type;
-    };
+// One row of a database's schema table: an object that a CREATE statement
+// made, with the statement's text as the engine keeps it (none for the
+// engine's own indexes).
+struct TSchemaObject {
+    QString Type;
     QString Name;
-    std::vector<TColumn> Columns;
-    QStringList Checks;
+    QString Table;
+    QString Sql;
+    friend bool operator==(const TSchemaObject&, const TSchemaObject&) = default;
 };
-using TDatabaseLayout = std::vector<TTableLayout>;
+// Every object of a database: its tables, then the rest, by type and name.
+using TDatabaseSchema = std::vector<TSchemaObject>;
 
 // The one connection to a password-protected ledger file (SQLCipher).
 // Opens an existing file only; never creates one.
@@ -53,10 +52,10 @@ public:
     void RollbackTrans();
     bool InTransaction() const { return FInTransaction; }
 
-    // Raises EDatabaseError with the reason unless the open file holds
-    // every table of `layout` as it says (names compared without letter
-    // case). Reads the stored schema only, no rows.
-    void RequireTables(const TDatabaseLayout& layout);
+    // Raises EDatabaseError with the first difference unless the open file
+    // holds exactly the objects of `schema`, each made by the same text.
+    // Reads the schema table only, no rows.
+    void RequireSchema(const TDatabaseSchema& schema);
 
     // Runs a statement that returns no rows; returns the number of rows
     // that it inserted, updated or deleted (its triggers' included).
@@ -73,14 +72,14 @@ private:
     bool FInTransaction = false;
 };
 
-// Proves that `fileName` is a whole database keyed with `password` that
-// holds every table of `layout` as RequireTables does; it is opened
-// read-only and left unchanged. Raises EDatabaseError with the reason
-// otherwise.
-void CheckDatabaseFile(const QString& fileName, const QString& password, const TDatabaseLayout& layout);
+// Proves that `fileName` is a database keyed with `password` that holds
+// exactly the objects of `schema`, as RequireSchema does, and passes the
+// engine's full integrity check; it is opened read-only and left unchanged.
+// Raises EDatabaseError with the reason otherwise.
+void CheckDatabaseFile(const QString& fileName, const QString& password, const TDatabaseSchema& schema);
 
-// The layout of each of `tables` as `schema` makes it, built in memory.
-TDatabaseLayout SchemaLayout(const TStatementBatch& schema, const QStringList& tables);
+// The objects that `statements` make in an empty database, built in memory.
+TDatabaseSchema SchemaOf(const TStatementBatch& statements);
 
 // Makes a new database file keyed with `password` and runs `statements` in
 // one transaction. The file is built under a temporary name, readable by

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -96,6 +97,25 @@ QByteArray LedgerRebuilding(const QString& table, const QString& create, const Q
     });
 }
 
+// A ledger with entries whose index BookKeepByDate holds their titles: its
+// definition in the schema table was written over the definition it was
+// made with.
+QByteArray LedgerWithAnIndexOfOtherEntries()
+{
+    const auto byDate = std::find_if(LedgerSchema().begin(), LedgerSchema().end(),
+                                     [](const TSchemaObject& object) { return object.Name == "BookKeepByDate"; });
+    EXPECT_NE(byDate, LedgerSchema().end());
+    return MadeBytes([&](const QString& file) {
+        MakeLedgerAndRun(file, {"insert into BookKeep(TitleName, InDate) values ('一', '2026-01-01')",
+                                "insert into BookKeep(TitleName, InDate) values ('二', '2026-01-02')",
+                                "drop index BookKeepByDate", "create index BookKeepByDate on BookKeep (TitleName)"});
+        TADOConnection connection;
+        connection.SetConnectionParams(file, TestPassword);
+        connection.Execute(TStatement("PRAGMA writable_schema = ON"));
+        connection.Execute(TStatement("update sqlite_master set sql = ? where name = 'BookKeepByDate'", {byDate->Sql}));
+    });
+}
+
 // `rows` with every password hash shown as "<hash>": each import draws
 // new salts.
 QStringList Unsalted(QStringList rows)
@@ -157,37 +177,56 @@ std::vector<TBadFile> BadFiles(const QByteArray& ledger, const QStringList& rows
                          MadeBytes([&table](const QString& file) { MakeLedgerAndRun(file, {"drop table " + table}); }),
                          false, false, {}, "The database file has no table " + table});
     }
-    // Tables whose columns or currency checks are not the schema's.
-    const QString lacksCheck = QStringLiteral("The table Account of the database file lacks the constraint "
-                                              "check(typeof(fare)='integer')");
+    // Objects that are not the schema's: tables made otherwise, objects
+    // more, and an index whose entries are not its definition's.
+    const auto notMade = [](const QString& table) {
+        return QStringLiteral("The table %1 of the database file is not made as a ledger makes it").arg(table);
+    };
+    const auto foreign = [](const QString& object) {
+        return QStringLiteral("The database file holds the %1, which no ledger holds").arg(object);
+    };
     files.push_back({"ledger whose Account lost its checks", TShape::Bytes,
                      LedgerRebuilding("Account",
                                       "create table Account (AccountName TEXT NOT NULL DEFAULT '' COLLATE NOCASE, "
                                       "Remark TEXT NOT NULL DEFAULT '', Fare CURRENCY NOT NULL DEFAULT 0, "
                                       "InFare CURRENCY NOT NULL DEFAULT 0, OutFare CURRENCY)",
                                       {QStringLiteral("insert into Account values ('坏账', '', 1.5, 'x', NULL)")}),
-                     false, false, {}, lacksCheck});
+                     false, false, {}, notMade("Account")});
     files.push_back({"ledger whose Account has its checks in a comment", TShape::Bytes,
                      LedgerRebuilding("Account",
                                       "create table Account (AccountName TEXT, Remark TEXT, "
                                       "Fare CURRENCY /* CHECK (typeof(Fare) = 'integer') */, "
                                       "InFare CURRENCY CHECK (typeof(InFare) = 'integer'), "
                                       "OutFare CURRENCY CHECK (typeof(OutFare) = 'integer'))"),
-                     false, false, {}, lacksCheck});
+                     false, false, {}, notMade("Account")});
+    files.push_back({"ledger whose Account checks nothing, its checks' text a column's name", TShape::Bytes,
+                     LedgerRebuilding("Account",
+                                      "CREATE TABLE Account (AccountName TEXT NOT NULL DEFAULT '' COLLATE NOCASE, "
+                                      "Remark TEXT NOT NULL DEFAULT '', "
+                                      "Fare CURRENCY NOT NULL DEFAULT 0 CHECK (1), "
+                                      "InFare CURRENCY NOT NULL DEFAULT 0 CHECK (1), "
+                                      "OutFare CURRENCY NOT NULL DEFAULT 0 CHECK (1), "
+                                      "[CHECK (typeof(Fare) = 'integer')] TEXT, "
+                                      "[CHECK (typeof(InFare) = 'integer')] TEXT, "
+                                      "[CHECK (typeof(OutFare) = 'integer')] TEXT)"),
+                     false, false, {}, notMade("Account")});
     files.push_back({"ledger whose BookKeep has no InDate", TShape::Bytes,
                      LedgerRebuilding("BookKeep",
                                       "create table BookKeep (ID INTEGER PRIMARY KEY AUTOINCREMENT, InOutType INTEGER, "
                                       "TypeName TEXT, TitleName TEXT, Remark TEXT, "
                                       "Fare CURRENCY CHECK (typeof(Fare) = 'integer'), OperName TEXT, AccountName TEXT)"),
-                     false, false, {}, "The table BookKeep of the database file has no column InDate"});
-    files.push_back({"ledger whose amounts are declared INTEGER", TShape::Bytes,
+                     false, false, {}, notMade("BookKeep")});
+    files.push_back({"ledger whose BookKeep has no key", TShape::Bytes,
                      LedgerRebuilding("BookKeep",
-                                      "create table BookKeep (ID INTEGER PRIMARY KEY AUTOINCREMENT, InOutType INTEGER, "
-                                      "TypeName TEXT, TitleName TEXT, Remark TEXT, "
-                                      "Fare INTEGER CHECK (typeof(Fare) = 'integer'), OperName TEXT, AccountName TEXT, "
-                                      "InDate DATE)"),
-                     false, false, {}, "The column BookKeep.Fare of the database file is declared \"INTEGER\", not CURRENCY"});
-    // The same checks in other letters, blanks and quotes, a comment and a column more.
+                                      "CREATE TABLE BookKeep (ID INTEGER DEFAULT 1, "
+                                      "InOutType INTEGER NOT NULL DEFAULT 0, "
+                                      "TypeName TEXT NOT NULL DEFAULT '' COLLATE NOCASE, "
+                                      "TitleName TEXT NOT NULL DEFAULT '', Remark TEXT NOT NULL DEFAULT '', "
+                                      "Fare CURRENCY NOT NULL DEFAULT 0 CHECK (typeof(Fare) = 'integer'), "
+                                      "OperName TEXT NOT NULL DEFAULT '' COLLATE NOCASE, "
+                                      "AccountName TEXT NOT NULL DEFAULT '' COLLATE NOCASE, InDate DATE)"),
+                     false, false, {}, notMade("BookKeep")});
+    // The same table in other letters, blanks and quotes, and a column more.
     files.push_back({"ledger whose Account is written otherwise", TShape::Bytes,
                      LedgerRebuilding("Account",
                                       "CREATE TABLE \"ACCOUNT\" (accountname text not null default '' collate nocase,\n"
@@ -196,7 +235,23 @@ std::vector<TBadFile> BadFiles(const QByteArray& ledger, const QStringList& rows
                                       "  INFARE Currency NOT NULL DEFAULT 0 CHECK (TYPEOF(infare) = 'integer'),\n"
                                       "  OutFare CURRENCY NOT NULL DEFAULT 0 CHECK (typeof([OutFare]) = 'integer'),\n"
                                       "  Extra TEXT)"),
-                     true, true});
+                     false, false, {}, "The database file has no table Account"});
+    const QStringList objectsMore[][2] = {
+        {{"trigger Wipe"},
+         {"CREATE TRIGGER Wipe AFTER INSERT ON BookKeep BEGIN DELETE FROM BookKeep WHERE ID <> new.ID; END"}},
+        {{"trigger Keep"}, {"CREATE TRIGGER Keep BEFORE DELETE ON BookKeep BEGIN SELECT RAISE(IGNORE); END"}},
+        {{"view Entries"}, {"CREATE VIEW Entries AS SELECT * FROM BookKeep"}},
+        {{"table Extra"}, {"CREATE TABLE Extra (Name TEXT)"}},
+        {{"index BookKeepByTitle"}, {"CREATE INDEX BookKeepByTitle ON BookKeep (TitleName)"}},
+    };
+    for (const auto& [object, create] : objectsMore) {
+        files.push_back({"ledger with the " + object[0], TShape::Bytes,
+                         MadeBytes([&](const QString& file) { MakeLedgerAndRun(file, create); }), false, false, {},
+                         foreign(object[0])});
+    }
+    // A start reads the schema table alone; a restore checks every index entry.
+    files.push_back({"ledger whose date index holds the titles", TShape::Bytes, LedgerWithAnIndexOfOtherEntries(),
+                     false, true, {}, "The database file is damaged: "});
     for (const qsizetype cut : {qsizetype{16}, qsizetype{100}, qsizetype{1024}, qsizetype{4095}, qsizetype{4096},
                                 qsizetype{4097}, qsizetype{8192}, ledger.size() / 2, ledger.size() - 4096}) {
         files.push_back({QStringLiteral("ledger cut at %1 of %2").arg(cut).arg(ledger.size()), TShape::Bytes,

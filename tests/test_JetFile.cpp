@@ -135,7 +135,7 @@ TEST(JetFile, ImportsEveryRow)
         ImportJetFile(JetFixture(c.File), c.Password, target, LedgerSchemaStatements());
         EXPECT_EQ(ReadFileBytes(JetFixture(c.File)), jetBytes);
         EXPECT_EQ(Entries(dir.Path()), QStringList(QStringLiteral("bookkeep.dat")));
-        CheckDatabaseFile(target, c.Password, LedgerLayout());
+        CheckDatabaseFile(target, c.Password, LedgerSchema());
 
         TADOConnection connection;
         connection.SetConnectionParams(target, c.Password);

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace {
 
 using SchemaTest = LedgerTest;
@@ -64,28 +62,25 @@ TEST(LedgerTablesTest, EveryTableOfTheListIsMadeByTheSchema)
 {
     TTestDir dir;
     MakeLedger(dir.File("l.dat"));
-    EXPECT_NO_THROW(CheckDatabaseFile(dir.File("l.dat"), TestPassword, LedgerLayout()));
+    EXPECT_NO_THROW(CheckDatabaseFile(dir.File("l.dat"), TestPassword, LedgerSchema()));
     EXPECT_EQ(LedgerTables().size(), 6);
 }
 
-TEST(LedgerTablesTest, TheLayoutHoldsEveryColumnWithItsTypeAndTheCurrencyChecks)
+TEST(LedgerTablesTest, TheSchemaHoldsTheTablesTheEntriesIndexesAndNothingElse)
 {
-    const TDatabaseLayout& layout = LedgerLayout();
-    ASSERT_EQ(layout.size(), 6u);
-    std::map<QString, QStringList> columns;
-    std::map<QString, QStringList> checks;
-    for (const TTableLayout& table : layout) {
-        for (const TTableLayout::TColumn& column : table.Columns)
-            columns[table.Name] << column.Name + ' ' + column.Type;
-        checks[table.Name] = table.Checks;
+    QStringList objects;
+    for (const TSchemaObject& object : LedgerSchema()) {
+        objects << object.Type + ' ' + object.Name + ' ' + object.Table;
+        EXPECT_TRUE(object.Sql.startsWith(QStringLiteral("CREATE ") + object.Type.toUpper())) << object.Sql.toStdString();
     }
-    EXPECT_EQ(columns["Account"], (QStringList{"AccountName TEXT", "Remark TEXT", "Fare CURRENCY", "InFare CURRENCY",
-                                               "OutFare CURRENCY"}));
-    EXPECT_EQ(columns["BookKeep"].last(), "InDate DATE");
-    EXPECT_EQ(checks["Account"], (QStringList{"check(typeof(fare)='integer')", "check(typeof(infare)='integer')",
-                                              "check(typeof(outfare)='integer')"}));
-    EXPECT_EQ(checks["BookKeep"], QStringList{"check(typeof(fare)='integer')"});
-    EXPECT_EQ(checks["Oper"], QStringList());
+    QStringList tables;
+    for (const QString& table : LedgerTables())
+        tables << "table " + table + ' ' + table;
+    tables << "table sqlite_sequence sqlite_sequence";
+    tables.sort();
+    const QStringList indexes = {"index BookKeepByAccount BookKeep", "index BookKeepByDate BookKeep",
+                                 "index BookKeepByOper BookKeep", "index BookKeepByType BookKeep"};
+    EXPECT_EQ(objects, tables + indexes);
 }
 
 }  // namespace
