@@ -184,21 +184,28 @@ int TDbAccess::CountRows(const TStatement& Statement)
     return count;
 }
 
-int TDbAccess::ExecuteBatch(const TStatementBatch& Batch)
+void TDbAccess::ExecuteBatch(const TStatementBatch& Batch)
 {
-    int changed = 0;
     try {
         Connection->BeginTrans();
         for (const TStatement& statement : Batch) {
-            if (!IsBlank(statement.Text))
-                changed += Connection->Execute(statement);
+            if (IsBlank(statement.Text))
+                continue;
+            const int changed = Connection->Execute(statement);
+            if (!statement.RowMissing.isEmpty() && changed != 1)
+                throw ERowMissing(statement.RowMissing);
         }
         Connection->CommitTrans();
+    } catch (const ERowMissing&) {
+        Connection->RollbackTrans();
+        throw;
     } catch (const Exception& error) {
         Connection->RollbackTrans();
         throw EDBException(error.Message(), QStringLiteral("数据库操作失败！"), BatchTextForm(Batch));
+    } catch (...) {
+        Connection->RollbackTrans();
+        throw;
     }
-    return changed;
 }
 
 void TDbAccess::ExecuteBatch(const QString& BatchText)
@@ -246,9 +253,9 @@ void TDbAccess::Restore(const QString& FileName, const QString& SafetyCopy)
     AsDbError(RestoreFailed, QString(), [this] { OpenConnection(); });
 }
 
-int ExecSQL(const TStatementBatch& Batch)
+void ExecSQL(const TStatementBatch& Batch)
 {
-    return DbAccess->ExecuteBatch(Batch);
+    DbAccess->ExecuteBatch(Batch);
 }
 
 void ExecSQL(const QString& BatchText)
@@ -296,6 +303,11 @@ QString EntryNamesEqualTo(const QString& Column)
                           "select (select min(%1) from BookKeep where %1 > Name) from Used where Name is not null) "
                           "select Name from Used where foldcase(Name) = foldcase(?)")
         .arg(Column);
+}
+
+QString EntryNameIs(const QString& Column)
+{
+    return Column + QStringLiteral(" in (") + EntryNamesEqualTo(Column) + ')';
 }
 
 QStringList SplitString(const QString& Text, const QString& Separator)

@@ -42,8 +42,9 @@ public:
     // whose list was opened with fitted widths, so new values show whole.
     void RequeryGrid();
     int CountRows(const TStatement& Statement);
-    // Returns the number of rows that its statements changed.
-    int ExecuteBatch(const TStatementBatch& Batch);
+    // A statement that must change one row and does not rolls the batch
+    // back and raises its ERowMissing; any other failure the database error.
+    void ExecuteBatch(const TStatementBatch& Batch);
     // A batch in its text form: statements joined by "@#@", no values.
     void ExecuteBatch(const QString& BatchText);
     void Backup(const QString& FileName);
@@ -70,8 +71,7 @@ private:
 // UntDbAccessFinalization.
 extern std::unique_ptr<TDbAccess> DbAccess;
 
-// Returns the number of rows that the batch changed.
-int ExecSQL(const TStatementBatch& Batch);
+void ExecSQL(const TStatementBatch& Batch);
 void ExecSQL(const QString& BatchText);
 int CountRecords(const TStatement& Statement);
 void BackupDatabase(const QString& FileName);
@@ -91,6 +91,10 @@ bool NamesEqual(const QString& A, const QString& B);
 // one "?" marker. It steps through the column's index from one value to the
 // next, so its cost grows with the number of different names, not of entries.
 QString EntryNamesEqualTo(const QString& Column);
+
+// The condition that the entries' column `Column` is one name with the
+// value bound to its one "?" marker, through EntryNamesEqualTo.
+QString EntryNameIs(const QString& Column);
 
 // The pieces of `Text` between the occurrences of `Separator`; n
 // separators give n + 1 pieces, empty ones included.

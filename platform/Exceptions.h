@@ -36,6 +36,13 @@ public:
     using Exception::Exception;
 };
 
+// A change that must reach one row found none (or more than one) to
+// change; the message says which row is gone.
+class ERowMissing : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A failed file operation; the message is the operating system's text.
 class EInOutError : public Exception {
 public:

@@ -23,6 +23,10 @@ using TParamValue = std::variant<TNull, QString, std::int64_t, Currency, QDate>;
 struct TStatement {
     QString Text;
     std::vector<TParamValue> Params;
+    // When not empty, the statement must change exactly one row: a batch in
+    // which it changes none or more rolls back and raises ERowMissing with
+    // this message.
+    QString RowMissing;
 
     TStatement() = default;
     TStatement(QString text) : Text(std::move(text)) {}  // NOLINT: a text alone is a statement
@@ -30,6 +34,14 @@ struct TStatement {
     TStatement(QString text, std::initializer_list<TParamValue> params)
         : Text(std::move(text)), Params(params) {}
 };
+
+// `statement`, which must change exactly one row; `missing` tells the user
+// which row is gone.
+inline TStatement ChangingOneRow(TStatement statement, QString missing)
+{
+    statement.RowMissing = std::move(missing);
+    return statement;
+}
 
 // Statements run in order as one transaction.
 using TStatementBatch = std::vector<TStatement>;

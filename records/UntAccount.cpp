@@ -67,10 +67,10 @@ void TAccount::Update(const QString& OldName)
     if (!NamesEqual(AccountName, OldName) && Exists(AccountName))
         throw Exception(NameTaken);
     const TStatementBatch batch = {
-        TStatement("update Account set AccountName = ?, Remark = ? where foldcase(AccountName) = foldcase(?)",
-                   {AccountName, Remark, OldName}),
-        TStatement("update BookKeep set AccountName = ? where AccountName in (" + EntryNamesEqualTo("AccountName") + ")",
-                   {AccountName, OldName}),
+        ChangingOneRow(TStatement("update Account set AccountName = ?, Remark = ? where foldcase(AccountName) = foldcase(?)",
+                                  {AccountName, Remark, OldName}),
+                       QStringLiteral("该账户已经不存在！")),
+        TStatement("update BookKeep set AccountName = ? where " + EntryNameIs("AccountName"), {AccountName, OldName}),
     };
     SQL = BatchTextForm(batch);
     ExecSQL(batch);

@@ -10,6 +10,11 @@ std::unique_ptr<TBookKeep> BookKeepObj;
 
 namespace {
 
+// The account chosen for an entry, or the one that an entry was booked on.
+const QString AccountGone = QStringLiteral("该账户已经不存在！");
+const QString EntryAccountGone = QStringLiteral("该记录的账户已经不存在！");
+const QString EntryGone = QStringLiteral("该记录已经不存在！");
+
 bool IsIncome(std::int32_t inOutType)
 {
     return inOutType == 0;
@@ -22,7 +27,8 @@ struct TColumnChange {
     Currency Amount;
 };
 
-TStatement AccountStatement(const QString& accountName, std::initializer_list<TColumnChange> changes)
+TStatement AccountStatement(const QString& accountName, std::initializer_list<TColumnChange> changes,
+                            const QString& gone = AccountGone)
 {
     QStringList sets;
     TStatement statement;
@@ -31,9 +37,9 @@ TStatement AccountStatement(const QString& accountName, std::initializer_list<TC
         statement.Params.emplace_back(change.Amount);
     }
     statement.Text = QStringLiteral("update Account set ") + sets.join(QStringLiteral(", "))
-                     + QStringLiteral(" where AccountName = ?");
+                     + QStringLiteral(" where foldcase(AccountName) = foldcase(?)");
     statement.Params.emplace_back(accountName);
-    return statement;
+    return ChangingOneRow(std::move(statement), gone);
 }
 
 // Books `amount` of the given kind on an account, or takes it back.
@@ -45,8 +51,9 @@ TStatement Apply(const QString& accountName, std::int32_t inOutType, Currency am
 
 TStatement TakeBack(const QString& accountName, std::int32_t inOutType, Currency amount)
 {
-    return IsIncome(inOutType) ? AccountStatement(accountName, {{"Fare", '-', amount}, {"InFare", '-', amount}})
-                               : AccountStatement(accountName, {{"Fare", '+', amount}, {"OutFare", '-', amount}});
+    return IsIncome(inOutType)
+               ? AccountStatement(accountName, {{"Fare", '-', amount}, {"InFare", '-', amount}}, EntryAccountGone)
+               : AccountStatement(accountName, {{"Fare", '+', amount}, {"OutFare", '-', amount}}, EntryAccountGone);
 }
 
 // The entry list's columns with their titles, in TEntryList order.
@@ -89,25 +96,25 @@ void TBookKeep::ShowInGrid(TVornDBGrid* Grid, const TBookKeepFilter& Filter)
 {
     TStatement list(EntryListSelect() + QStringLiteral(" where InDate >= ? and InDate < ?"),
                     {Filter.BeginDate, Filter.EndDate.addDays(1)});
-    const auto condition = [&list](const char* text, std::optional<QString> value = std::nullopt) {
-        list.Text += QLatin1String(text);
+    const auto condition = [&list](const QString& test, std::optional<QString> value = std::nullopt) {
+        list.Text += QStringLiteral(" and ") + test;
         if (value)
             list.Params.emplace_back(*value);
     };
     if (!Filter.OperName.isEmpty())
-        condition(" and OperName = ?", Filter.OperName);
+        condition(EntryNameIs(QStringLiteral("OperName")), Filter.OperName);
     if (Filter.InTypeSelected) {
-        condition(" and InOutType = 0");
+        condition(QStringLiteral("InOutType = 0"));
         if (!Filter.InTypeName.isEmpty())
-            condition(" and TypeName = ?", Filter.InTypeName);
+            condition(EntryNameIs(QStringLiteral("TypeName")), Filter.InTypeName);
     }
     if (Filter.OutTypeSelected) {
-        condition(" and InOutType = 1");
+        condition(QStringLiteral("InOutType = 1"));
         if (!Filter.OutTypeName.isEmpty())
-            condition(" and TypeName = ?", Filter.OutTypeName);
+            condition(EntryNameIs(QStringLiteral("TypeName")), Filter.OutTypeName);
     }
     if (!Filter.TitleText.isEmpty())
-        condition(" and TitleName like ?", QLatin1Char('%') + Filter.TitleText + QLatin1Char('%'));
+        condition(QStringLiteral("TitleName like ?"), QLatin1Char('%') + Filter.TitleText + QLatin1Char('%'));
     SQL = list.Text;
     DbAccess->OpenGridQuery(list, Grid, true);
 }
@@ -132,7 +139,7 @@ void TBookKeep::Delete(const QString& ID)
 {
     Load(ID);
     const TStatementBatch batch = {
-        TStatement("delete from BookKeep where ID = ?", {ID}),
+        ChangingOneRow(TStatement("delete from BookKeep where ID = ?", {ID}), EntryGone),
         TakeBack(AccountName, InOutType, Fare),
     };
     SQL = BatchTextForm(batch);
@@ -142,9 +149,11 @@ void TBookKeep::Delete(const QString& ID)
 void TBookKeep::Update(std::int32_t OldInOutType, const QString& OldAccountName, Currency OldFare)
 {
     TStatementBatch batch = {
-        TStatement("update BookKeep set InOutType = ?, TypeName = ?, TitleName = ?, Remark = ?, Fare = ?, "
-                   "OperName = ?, AccountName = ?, InDate = ? where ID = ?",
-                   {std::int64_t{InOutType}, TypeName, TitleName, Remark, Fare, OperName, AccountName, InDate, ID}),
+        ChangingOneRow(
+            TStatement("update BookKeep set InOutType = ?, TypeName = ?, TitleName = ?, Remark = ?, Fare = ?, "
+                       "OperName = ?, AccountName = ?, InDate = ? where ID = ?",
+                       {std::int64_t{InOutType}, TypeName, TitleName, Remark, Fare, OperName, AccountName, InDate, ID}),
+            EntryGone),
     };
     const Currency O = OldFare;
     const Currency N = Fare;

@@ -110,10 +110,11 @@ bool TOper::CheckLogin(const QString& Name, const QString& Pass)
 void TOper::ChangePassword(const QString& NewPass)
 {
     const QString stored = NewPass.isEmpty() ? QString("") : PasswordStoredForm(NewPass);
-    const TStatement update("update Oper set OperPass = ? where foldcase(OperName) = foldcase(?)", {stored, CurOperName});
+    const TStatement update =
+        ChangingOneRow(TStatement("update Oper set OperPass = ? where foldcase(OperName) = foldcase(?)", {stored, CurOperName}),
+                       QStringLiteral("该用户已经不存在，不能修改密码！"));
     SQL = update.Text;
-    if (ExecSQL(TStatementBatch{update}) == 0)
-        throw Exception(QStringLiteral("该用户已经不存在，不能修改密码！"));
+    ExecSQL(TStatementBatch{update});
     CurOperPass = stored;
 }
 
@@ -122,9 +123,9 @@ void TOper::Rename(const QString& OldName)
     if (!NamesEqual(OperName, OldName) && Exists(OperName))
         throw Exception(NameTaken);
     const TStatementBatch batch = {
-        TStatement("update Oper set OperName = ? where foldcase(OperName) = foldcase(?)", {OperName, OldName}),
-        TStatement("update BookKeep set OperName = ? where OperName in (" + EntryNamesEqualTo("OperName") + ")",
-                   {OperName, OldName}),
+        ChangingOneRow(TStatement("update Oper set OperName = ? where foldcase(OperName) = foldcase(?)", {OperName, OldName}),
+                       QStringLiteral("该用户已经不存在！")),
+        TStatement("update BookKeep set OperName = ? where " + EntryNameIs("OperName"), {OperName, OldName}),
     };
     SQL = BatchTextForm(batch);
     ExecSQL(batch);

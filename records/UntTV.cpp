@@ -120,8 +120,9 @@ bool TVornTree::RenameCategory(const QString& NewName)
 {
     TTreeNode* selected = SelectedCategory("请选择要修改的类别", "不能修改根类别");
     CheckNameFree(NewName);
-    ExecSQL(TStatementBatch{OnTable("update %1 set TypeName = ? where SelfIndex = ?",
-                                    {NewName, std::int64_t{IndexOf(selected)->SelfIndex}})});
+    ExecSQL(TStatementBatch{ChangingOneRow(
+        OnTable("update %1 set TypeName = ? where SelfIndex = ?", {NewName, std::int64_t{IndexOf(selected)->SelfIndex}}),
+        QStringLiteral("该类别已经不存在！"))});
     selected->SetText(NewName);
     TreeView->Change(selected);
     return true;
@@ -191,8 +192,10 @@ void TCategoryKind::DeleteCategory()
 void TCategoryKind::RenameCategory(const QString& NewName, const QString& OldName)
 {
     Tree->RenameCategory(NewName);
-    const TStatement statement(QStringLiteral("update BookKeep set TypeName = ? where TypeName = ? and InOutType = ?"),
-                               {NewName, OldName, FInOutType});
+    const TStatement statement(
+        QStringLiteral("update BookKeep set TypeName = ? where ") + EntryNameIs(QStringLiteral("TypeName"))
+            + QStringLiteral(" and InOutType = ?"),
+        {NewName, OldName, FInOutType});
     SQL = statement.Text;
     ExecSQL(TStatementBatch{statement});
 }

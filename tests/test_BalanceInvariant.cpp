@@ -155,7 +155,7 @@ protected:
     }
 
     // An account as entries name it: now and then in other letter case, now
-    // and then a name of no account.
+    // and then a name of no account, which no entry may then be booked on.
     QString EntryAccount()
     {
         if (OneIn(10))
@@ -189,9 +189,21 @@ protected:
         BookKeepObj->InDate = QDate(2024, 1, 1).addDays(Pick(366));
     }
 
+    // Whether `name` is no account's: a write that books on it is refused.
+    bool NamesNoAccount(const QString& name) const
+    {
+        const QStringList accounts = AccountNames();
+        return std::none_of(accounts.begin(), accounts.end(),
+                            [&name](const QString& account) { return SameName(account, name); });
+    }
+
     void NewEntry()
     {
         FillEntry();
+        if (NamesNoAccount(BookKeepObj->AccountName)) {
+            ExpectNothingChanges<ERowMissing>([] { BookKeepObj->Add(); });
+            return;
+        }
         BookKeepObj->Add();
         DbAccess->OpenQuery(TStatement("select max(ID) from BookKeep"));
         Entries.push_back(DbAccess->Query->Fields(0).AsInteger());
@@ -214,6 +226,15 @@ protected:
     }
 
     static void Rewrite(const TLoadedEntry& loaded) { BookKeepObj->Update(loaded.Kind, loaded.Account, loaded.Fare); }
+
+    void ChangeEntry()
+    {
+        const TLoadedEntry loaded = LoadAndChange(AnyEntry());
+        if (NamesNoAccount(BookKeepObj->AccountName))
+            ExpectNothingChanges<ERowMissing>([&loaded] { Rewrite(loaded); });
+        else
+            Rewrite(loaded);
+    }
 
     void DeleteEntry()
     {
@@ -343,11 +364,11 @@ protected:
         } else if (dice < 45 || Entries.empty()) {
             NewEntry();
         } else if (dice < 70) {
-            Rewrite(LoadAndChange(AnyEntry()));
+            ChangeEntry();
         } else if (dice < 85) {
             DeleteEntry();
         } else if (dice < 87) {
-            BookKeepObj->Delete(AnyOf(MissingIds));
+            ExpectNothingChanges<ERowMissing>([this] { BookKeepObj->Delete(AnyOf(MissingIds)); });
         } else if (dice < 92) {
             AccountRename();
         } else if (dice < 96) {

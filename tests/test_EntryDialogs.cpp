@@ -307,7 +307,9 @@ TEST_F(EntryDialogsTest, WithoutAnyAccountTheAddDialogRefusesEveryOk)
     EXPECT_TRUE(Rows().isEmpty());
 }
 
-TEST_F(EntryDialogsTest, AnEntryOfAGoneAccountIsRefusedUntilAnAccountIsChosen)
+// Its amount cannot be taken back from an account that is gone: the change
+// is refused until that account stands again.
+TEST_F(EntryDialogsTest, AnEntryOfAGoneAccountIsRefusedUntilAnAccountIsChosenAndItsAccountStandsAgain)
 {
     AddAccount("旧账户", "0");
     const QString id = AddEntry(0, "旧账户", "7");
@@ -318,14 +320,19 @@ TEST_F(EntryDialogsTest, AnEntryOfAGoneAccountIsRefusedUntilAnAccountIsChosen)
         EXPECT_EQ(form->cbbAccount->currentIndex(), -1);
         QTest::mouseClick(form->btnOK, Qt::LeftButton);
         EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(MessageTexts(), QStringList{"请先设置账户信息！"});
         form->cbbAccount->setCurrentIndex(1);
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(MessageTexts(), (QStringList{"请先设置账户信息！", "该记录的账户已经不存在！"}));
+        EXPECT_EQ(AccountRow("银行"), (std::array<QString, 3>{"0", "0", "0"}));
+        AddAccount("旧账户", "0");
         QTest::mouseClick(form->btnOK, Qt::LeftButton);
     });
     EXPECT_EQ(ShowFormModBookKeep(id), QDialog::Accepted);
     const TEntry saved{0, "", "", "", "7", "", "银行", QDate(2024, 3, 15)};
     EXPECT_EQ(Rows(), QStringList{saved.Line()});
     EXPECT_EQ(AccountRow("银行"), (std::array<QString, 3>{"7", "7", "0"}));
+    EXPECT_EQ(AccountRow("旧账户"), (std::array<QString, 3>{"-7", "-7", "0"}));
 }
 
 TEST_F(EntryDialogsTest, TheKindEmptiesTheCategoryAndTheChooserFillsItOnlyOnOk)

@@ -83,7 +83,7 @@ TEST_F(BookKeepTest, UpdateCorrectsTheOldAndTheNewAccountInEveryCase)
     }
 }
 
-TEST_F(BookKeepTest, LoadAndDeleteOfAMissingNumberChangeNothing)
+TEST_F(BookKeepTest, LoadOfAMissingNumberGivesNothingAndItsDeleteRaisesChangingNothing)
 {
     AddAccount(QStringLiteral("现金"), "10");
     AddEntry(0, QStringLiteral("现金"), "5", QStringLiteral("有"));
@@ -95,7 +95,7 @@ TEST_F(BookKeepTest, LoadAndDeleteOfAMissingNumberChangeNothing)
     EXPECT_EQ(BookKeepObj->Fare, Currency());
     EXPECT_EQ(BookKeepObj->InDate, QDate(1899, 12, 30));
 
-    BookKeepObj->Delete("999");
+    EXPECT_EQ(RaisedMessage([] { BookKeepObj->Delete("999"); }), QStringLiteral("该记录已经不存在！"));
     EXPECT_EQ(AccountRow(QStringLiteral("现金")), (Row{"15", "5", "0"}));
     EXPECT_EQ(Count("select * from BookKeep"), 1);
 }

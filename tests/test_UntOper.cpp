@@ -11,7 +11,16 @@
 
 namespace {
 
-using OperTest = RecordsTest;
+// Entries booked in these tests move the account 现金.
+class OperTest : public RecordsTest {
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        AddAccount(QStringLiteral("现金"), "0");
+        BookKeepObj->AccountName = QStringLiteral("现金");
+    }
+};
 
 const QString NameTaken = QStringLiteral("该用户名已经存在！");
 const QString NameInUse = QStringLiteral("该用户已经使用，不能删除！");

@@ -485,7 +485,7 @@ TEST_F(CategoryTreeTest, RenameCarriesTheNameIntoEntriesOfItsKind)
     EXPECT_EQ(Rows("InType")[2], "3/1 Beef");
     EXPECT_EQ(Rows("OutType")[2], "3/1 Meat");
     EXPECT_EQ(Entries(), QStringList({"0 Beef", "1 Meat", "0 Fruit"}));
-    EXPECT_EQ(In.SQL, "update BookKeep set TypeName = ? where TypeName = ? and InOutType = ?");
+    EXPECT_EQ(In.SQL, "update BookKeep set TypeName = ? where " + EntryNameIs("TypeName") + " and InOutType = ?");
     EXPECT_EQ(Reloaded()[4], "    Beef 3/1");
 
     OutView.SetSelected(OutView.Nodes()[4]);
