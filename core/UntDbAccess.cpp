@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 std::unique_ptr<TDbAccess> DbAccess;
 
@@ -30,15 +32,26 @@ bool IsBlank(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= ' '; });
 }
 
-// Runs `work` and turns a failure into the database error with the
-// friendly message `userMessage` and the statement text `sql`.
+// The message of a failure: the program's own, or the library's text.
+QString FailureMessage(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        return own->Message();
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return QStringLiteral("out of memory");
+    return QString::fromUtf8(error.what());
+}
+
+// Runs `work` and turns its failure, the program's own or a library's,
+// into the database error with the friendly message `userMessage` and the
+// statement text `sql`.
 template <typename Work>
 void AsDbError(const QString& userMessage, const QString& sql, Work work)
 {
     try {
         work();
-    } catch (const Exception& error) {
-        throw EDBException(error.Message(), userMessage, sql);
+    } catch (const std::exception& error) {
+        throw EDBException(FailureMessage(error), userMessage, sql);
     }
 }
 

@@ -1,6 +1,16 @@
 #include "RowPipe.h"
 
-TRowPipe::TRowPipe(std::function<void(const TRowBatch&)> store) : FStore(std::move(store)) {}
+#include <system_error>
+
+std::thread TRowPipe::NewThread(std::function<void()> run)
+{
+    return std::thread(std::move(run));
+}
+
+TRowPipe::TRowPipe(std::function<void(const TRowBatch&)> store, TStartThread start)
+    : FStore(std::move(store)), FStart(std::move(start))
+{
+}
 
 TRowPipe::~TRowPipe()
 {
@@ -9,6 +19,10 @@ TRowPipe::~TRowPipe()
 
 bool TRowPipe::Hand()
 {
+    if (!FStorer.joinable() && !FInPlace)
+        StartStorer();
+    if (FInPlace)
+        return !FFailure && StoreInPlace();
     std::unique_lock lock(FLock);
     FChanged.wait(lock, [this] { return FWaiting.size() < MaxWaiting || FFailure; });
     if (FFailure)
@@ -23,8 +37,29 @@ bool TRowPipe::Hand()
     FFilling.Clear();
     lock.unlock();
     FChanged.notify_all();
-    if (!FStorer.joinable())
-        FStorer = std::thread(&TRowPipe::StoreAll, this);
+    return true;
+}
+
+void TRowPipe::StartStorer()
+{
+    try {
+        FStorer = FStart([this] { StoreAll(); });
+    } catch (const std::system_error&) {
+        FInPlace = true;
+    }
+}
+
+// Stores the batch being filled on the caller's thread; false when the
+// storing routine fails.
+bool TRowPipe::StoreInPlace()
+{
+    try {
+        FStore(FFilling);
+    } catch (...) {
+        FFailure = std::current_exception();
+        return false;
+    }
+    FFilling.Clear();
     return true;
 }
 
@@ -58,16 +93,16 @@ void TRowPipe::StoreAll()
 
 void TRowPipe::Finish()
 {
-    if (!FStorer.joinable()) {
-        FStore(FFilling);
-        return;
+    if (FStorer.joinable()) {
+        {
+            const std::lock_guard lock(FLock);
+            if (!FFailure)
+                FWaiting.push_back(std::move(FFilling));
+        }
+        Stop();
+    } else if (!FFailure) {
+        StoreInPlace();
     }
-    {
-        const std::lock_guard lock(FLock);
-        if (!FFailure)
-            FWaiting.push_back(std::move(FFilling));
-    }
-    Stop();
     if (FFailure)
         std::rethrow_exception(FFailure);
 }

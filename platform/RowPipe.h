@@ -74,13 +74,18 @@ private:
 
 // Hands the batches that one thread fills to a storing routine on a second
 // thread, in order, so that stepping and storing overlap. The second thread
-// starts with the second batch: a result of one batch is stored in place.
-// The storing routine's first exception stops it and comes back from Finish.
+// starts with the second batch: a result of one batch is stored in place,
+// and so is every batch when the second thread cannot start. The storing
+// routine's first exception stops it and comes back from Finish.
 class TRowPipe {
 public:
     static constexpr std::size_t BatchRows = 4096;
 
-    explicit TRowPipe(std::function<void(const TRowBatch&)> store);
+    // Starts a thread that runs `run`; raises std::system_error when it cannot.
+    using TStartThread = std::function<std::thread(std::function<void()> run)>;
+    static std::thread NewThread(std::function<void()> run);
+
+    explicit TRowPipe(std::function<void(const TRowBatch&)> store, TStartThread start = NewThread);
     ~TRowPipe();
     TRowPipe(const TRowPipe&) = delete;
     TRowPipe& operator=(const TRowPipe&) = delete;
@@ -101,10 +106,14 @@ private:
     static constexpr std::size_t MaxWaiting = 4;
 
     bool Hand();
+    void StartStorer();
+    bool StoreInPlace();
     void StoreAll();
     void Stop();
 
     std::function<void(const TRowBatch&)> FStore;
+    TStartThread FStart;
+    bool FInPlace = false;  // the second thread could not start
     TRowBatch FFilling;
     std::mutex FLock;
     std::condition_variable FChanged;

@@ -80,6 +80,7 @@ SqliteDbPtr OpenKeyedDatabase(const QString& fileName, const QString& password, 
             message += QStringLiteral(": ") + fileName;
         throw EDatabaseError(message);
     }
+    sqlite3_busy_timeout(raw, LedgerLockWaitMs);
     const QByteArray key = password.toUtf8();
     if (sqlite3_key(raw, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
         RaiseSqliteError(raw);

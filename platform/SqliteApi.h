@@ -21,10 +21,16 @@ struct SqliteFinalizer {
 };
 using SqliteStmtPtr = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
+// How long a ledger statement waits for another program's lock.
+constexpr int LedgerLockWaitMs = 5000;
+
 // The one way a ledger file is opened: an existing file (never created),
 // one thread to a connection (no mutex), keyed with `password`, page size
 // 4096, the key proved with a read; a writable one journals in DELETE mode
 // with synchronous FULL. Raises EDatabaseError with the engine's message.
+// Every statement on the connection, the first read too, waits up to
+// LedgerLockWaitMs for another program's transaction on the file before it
+// fails as locked.
 // Statements on the connection have the function foldcase(text): the text
 // with the case of every letter folded (Unicode), NULL for NULL, so names
 // that differ only in letter case have one foldcase. The stored schema never

@@ -2,12 +2,14 @@
 
 #include "ADOConnection.h"
 #include "ADODataSet.h"
+#include "Currency.h"
 #include "LedgerSchema.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QStringList>
 
+#include <cstdint>
 #include <stdexcept>
 
 // Every row of the six tables through `connection`, one text per row:
@@ -39,6 +41,24 @@ inline QStringList LedgerRows(const QString& fileName, const QString& password =
     connection.Open();
     return LedgerRows(connection);
 }
+
+// Adds an account with the opening balance `opening` in units, which its
+// remark holds as well, as DisagreeingAccounts reads it.
+inline void AddOpenedAccount(TADOConnection& connection, const QString& name, std::int64_t opening)
+{
+    connection.Execute(TStatement("insert into Account(AccountName, Remark, Fare) values (?, ?, ?)",
+                                  {name, QString::number(opening), Currency::FromUnits(opening)}));
+}
+
+// The accounts made by AddOpenedAccount whose balance or totals disagree
+// with the opening balance and the sums of their entries.
+inline const char* const DisagreeingAccounts =
+    "select AccountName from (select a.AccountName, a.Fare, a.InFare, a.OutFare, "
+    "cast(a.Remark as integer) as Opening, "
+    "coalesce(sum(case when b.InOutType = 0 then b.Fare end), 0) as Income, "
+    "coalesce(sum(case when b.InOutType <> 0 then b.Fare end), 0) as Expense "
+    "from Account a left join BookKeep b on b.AccountName = a.AccountName group by a.rowid) "
+    "where Fare <> Opening + Income - Expense or InFare <> Income or OutFare <> Expense";
 
 // The names in `folder`, hidden ones too, sorted.
 inline QStringList FolderEntries(const QString& folder)

@@ -39,21 +39,11 @@ constexpr int MostMs = 200;
 // A child that is never killed stops after this many batches.
 constexpr int MostBatches = 100000;
 
-// Account names; the accounts are renamed among them. Each account's remark
-// holds its opening balance in units.
+// Account names; the accounts are renamed among them.
 const QStringList AccountPool = {QStringLiteral("现金"), QStringLiteral("工商银行"), "Card", QStringLiteral("支付宝"),
                                  "Wallet", QStringLiteral("招商银行"), QStringLiteral("信用卡"), QStringLiteral("零钱")};
 constexpr int Accounts = 4;
 
-// The accounts whose balance or totals disagree with the opening balance
-// and the sums of their entries.
-const char* const DisagreeingAccounts =
-    "select AccountName from (select a.AccountName, a.Fare, a.InFare, a.OutFare, "
-    "cast(a.Remark as integer) as Opening, "
-    "coalesce(sum(case when b.InOutType = 0 then b.Fare end), 0) as Income, "
-    "coalesce(sum(case when b.InOutType <> 0 then b.Fare end), 0) as Expense "
-    "from Account a left join BookKeep b on b.AccountName = a.AccountName group by a.rowid) "
-    "where Fare <> Opening + Income - Expense or InFare <> Income or OutFare <> Expense";
 const char* const OrphanEntries =
     "select ID from BookKeep b where not exists (select 1 from Account a where a.AccountName = b.AccountName)";
 // Every add or update titles its entry with the next batch number.
@@ -210,11 +200,8 @@ protected:
         MakeLedger(LedgerFileIn(Dir.Path()));
         TADOConnection connection;
         connection.SetConnectionParams(LedgerFileIn(Dir.Path()), TestPassword);
-        for (int i = 0; i < Accounts; ++i) {
-            const std::int64_t opening = std::int64_t{1000000} * i - 1234;
-            connection.Execute(TStatement("insert into Account(AccountName, Remark, Fare) values (?, ?, ?)",
-                                          {AccountPool[i], QString::number(opening), Currency::FromUnits(opening)}));
-        }
+        for (int i = 0; i < Accounts; ++i)
+            AddOpenedAccount(connection, AccountPool[i], std::int64_t{1000000} * i - 1234);
     }
 
     void TearDown() override

@@ -9,10 +9,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QPushButton>
+#include <QTest>
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +115,98 @@ TEST_F(DbAccessTest, AFailedQueryRaisesTheQueryErrorAndLeavesItClosed)
     EXPECT_EQ(error.UserMessage, QStringLiteral("数据库查询错误，请检查！"));
     EXPECT_EQ(error.SQL, "select nonsense from Oper");
     EXPECT_FALSE(DbAccess->Query->Active());
+}
+
+// Raises the failure of `raise`, once, when the data set it watches opens:
+// a failure inside the query's open that is none of the program's own.
+class TFailingOpen final : public TDataSetObserver {
+public:
+    TFailingOpen(TADODataSet& dataSet, std::function<void()> raise) : FDataSet(&dataSet), FRaise(std::move(raise))
+    {
+        dataSet.AddObserver(this);
+    }
+    ~TFailingOpen()
+    {
+        if (FDataSet)
+            FDataSet->RemoveObserver(this);
+    }
+    TFailingOpen(const TFailingOpen&) = delete;
+    TFailingOpen& operator=(const TFailingOpen&) = delete;
+
+    void DataSetEvent(TDataEvent event) override
+    {
+        if (event == TDataEvent::LayoutChanged && FDataSet->Active() && FRaise)
+            std::exchange(FRaise, nullptr)();
+    }
+    void DataSetDestroyed() override { FDataSet = nullptr; }
+
+private:
+    TADODataSet* FDataSet;
+    std::function<void()> FRaise;
+};
+
+// The database tests with the application-wide handler installed.
+class DbAccessHandlerTest : public LedgerTest {
+protected:
+    void SetUp() override
+    {
+        LedgerTest::SetUp();
+        UExceptionInitialization();
+    }
+    void TearDown() override
+    {
+        UExceptionFinalization();
+        LedgerTest::TearDown();
+    }
+};
+
+// Out of memory or out of threads while a query opens, as a click handler
+// runs it: the handler shows the query error with the library's text and
+// logs it with the statement.
+TEST_F(DbAccessHandlerTest, AFailureFromOutsideTheProgramInAQueryIsTheQueryError)
+{
+    struct Step {
+        const char* Name;
+        TADODataSet* DataSet;
+        std::function<void(const TStatement&)> Run;
+        TStatement Statement;
+    };
+    const std::vector<Step> steps = {
+        {"open", DbAccess->Query.get(), [](const TStatement& statement) { DbAccess->OpenQuery(statement); },
+         TStatement("select OperName from Oper where OperName <> ?", {QStringLiteral("甲")})},
+        {"count", DbAccess->CountQuery.get(), [](const TStatement& statement) { CountRecords(statement); },
+         TStatement("select * from Account")},
+    };
+    struct Failure {
+        std::function<void()> Raise;
+        QString Message;
+    };
+    const std::vector<Failure> failures = {
+        {[] { throw std::bad_alloc(); }, "out of memory"},
+        {[] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); },
+         "Resource temporarily unavailable"},
+        {[] { throw std::runtime_error("磁盘空间不足"); }, QStringLiteral("磁盘空间不足")},
+    };
+    QPushButton button(QStringLiteral("查询"));
+    button.show();
+    std::function<void()> onClick;
+    QObject::connect(&button, &QPushButton::clicked, [&onClick] { onClick(); });
+    for (const Step& step : steps) {
+        for (const Failure& failure : failures) {
+            SCOPED_TRACE(::testing::Message() << step.Name << ": " << failure.Message.toStdString());
+            TFailingOpen failing(*step.DataSet, failure.Raise);
+            onClick = [&step] { step.Run(step.Statement); };
+            Ui.Messages.clear();
+            QTest::mouseClick(&button, Qt::LeftButton);
+
+            const QString shown = QStringLiteral("数据库查询错误，请检查！\r\n详细信息：") + failure.Message;
+            ASSERT_EQ(Ui.Messages.size(), 1u);
+            EXPECT_EQ(Ui.Messages[0].Text, shown);
+            EXPECT_EQ(AppErrorHandler->SQL, step.Statement.Text);
+            EXPECT_TRUE(LogText(Dir.Path()).contains(shown + "\r\n" + step.Statement.Text));
+            EXPECT_FALSE(DbAccess->CountQuery->Active());
+        }
+    }
 }
 
 TEST_F(DbAccessTest, EveryGridShowsTheNewestListAndRequeryShowsChanges)
