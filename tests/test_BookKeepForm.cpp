@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -448,6 +450,36 @@ TEST_F(BookkeepFormTest, AFailedDeleteLeavesTheListAndItsFigures)
     EXPECT_EQ(Titles(), (QStringList{"工资", "晚饭"}));
     EXPECT_EQ(form->DBGrid1->model()->rowCount(), 2);
     EXPECT_EQ(Shown(form), (Totals{"2", "100", "30", "70"}));
+}
+
+// A tree narrower than a category's name scrolls sideways to its end; one
+// of short names does not scroll and marks a selected node across its width.
+TEST_F(BookkeepFormTest, ATreeScrollsSidewaysToShowALongCategoryNameWhole)
+{
+    const QString name = QStringLiteral("家庭日常生活开支之水电燃气物业管理费及房屋维修保养费用");
+    Categories("OutType", {{1, 0, QStringLiteral("餐饮")}, {2, 1, name}});
+    TFormBookkeep* form = Open();
+    TTreeView* tree = form->tv2;
+    TTreeNode* node = Node(tree, name);
+    node->Parent()->Expand();
+    const int textWidth = tree->fontMetrics().horizontalAdvance(name);
+    ASSERT_LT(tree->viewport()->width(), textWidth);
+
+    EXPECT_GE(tree->visualItemRect(node).width(), textWidth);
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+    tree->horizontalScrollBar()->setValue(tree->horizontalScrollBar()->maximum());
+    EXPECT_LE(tree->visualItemRect(node).right(), tree->viewport()->width());
+
+    // The other tree's names are short, also once its pane is made wider.
+    const TTreeView* shortNames = form->tv1;
+    const int narrow = shortNames->viewport()->width();
+    for (const int wider : {0, 100}) {
+        SCOPED_TRACE(wider);
+        form->spl1->setSizes({form->pnl2->width() + wider, form->pnl1->width() - wider});
+        EXPECT_EQ(shortNames->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(shortNames->columnWidth(0), shortNames->viewport()->width());
+    }
+    EXPECT_GT(shortNames->viewport()->width(), narrow);
 }
 
 TEST_F(BookkeepFormTest, TheTreesGoExactlyOnceWithTheWindow)
