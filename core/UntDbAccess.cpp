@@ -157,11 +157,12 @@ void TDbAccess::OpenGridQuery(const TStatement& Statement, TVornDBGrid* Grid, bo
 {
     Grid->SetDataSource(PrepareGridSource());
     GridQuery->SetStatement(Statement);
-    FFittedGrid = nullptr;
+    FTitleFittedGrid = nullptr;
     AsQuery(Statement, [this] { GridQuery->Open(); });
     if (AutoSize) {
         AutoSizeColumns(Grid);
-        FFittedGrid = Grid;
+        if (GridQuery->IsEmpty())
+            FTitleFittedGrid = Grid;
     }
 }
 
@@ -176,8 +177,10 @@ void TDbAccess::OpenQuery(const TStatement& Statement)
 void TDbAccess::RequeryGrid()
 {
     GridQuery->Requery();
-    if (FFittedGrid && FFittedGrid->DataSource() == DataSource.get())
-        AutoSizeColumns(FFittedGrid);
+    if (FTitleFittedGrid && FTitleFittedGrid->DataSource() == DataSource.get() && !GridQuery->IsEmpty()) {
+        AutoSizeColumns(FTitleFittedGrid);
+        FTitleFittedGrid = nullptr;
+    }
 }
 
 int TDbAccess::CountRows(const TStatement& Statement)

@@ -38,8 +38,9 @@ public:
     TDataSource* PrepareGridSource();
     void OpenGridQuery(const TStatement& Statement, TVornDBGrid* Grid, bool AutoSize);
     void OpenQuery(const TStatement& Statement);
-    // Runs the list query again and fits the columns again of the grid
-    // whose list was opened with fitted widths, so new values show whole.
+    // Runs the list query again and keeps the column widths, but for a
+    // list that was opened empty with fitted widths: its columns, fitted to
+    // the titles alone, are fitted once more when a re-run brings rows.
     void RequeryGrid();
     int CountRows(const TStatement& Statement);
     // A statement that must change one row and does not rolls the batch
@@ -64,7 +65,8 @@ private:
     void OpenConnection();
     void ImportJetLedger(const QString& password);
 
-    QPointer<TVornDBGrid> FFittedGrid;
+    // The grid whose list was opened empty and fitted to its titles.
+    QPointer<TVornDBGrid> FTitleFittedGrid;
 };
 
 // Made at start-up, after the units' initialisations; freed by

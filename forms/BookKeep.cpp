@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include <array>
 #include <tuple>
 #include <utility>
 
@@ -42,6 +43,14 @@ QWidget* TreePanel(QWidget* parent, const char* name, TTreeView* tree)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tree);
     return panel;
+}
+
+// Shows the count, the income, the expense and the balance in the value
+// panels, each of which follows its caption.
+void ShowFigures(TStatusBar* bar, const std::array<QString, 4>& figures)
+{
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        bar->SetPanelText(static_cast<int>(2 * i + 1), figures[i]);
 }
 
 }  // namespace
@@ -171,6 +180,7 @@ void TFormBookkeep::btnQueryClick()
     std::tie(filter.InTypeSelected, filter.InTypeName) = CategoryCondition(tv1);
     std::tie(filter.OutTypeSelected, filter.OutTypeName) = CategoryCondition(tv2);
     filter.TitleText = edtTitle->text();
+    ClearTotals();
     BookKeepObj->ShowInGrid(DBGrid1, filter);
     DBGrid1->setColumnHidden(0, true);
     ShowTotal();
@@ -196,14 +206,18 @@ void TFormBookkeep::ShowTotal()
 {
     TADODataSet& list = *DbAccess->GridQuery;
     const TSplitSums sums = list.SumToEnd(TEntryList::Fare, TEntryList::Kind, "收入");
-    stat1->SetPanelText(1, QString::number(list.RecordCount()));
-    stat1->SetPanelText(3, CurrToStr(sums.Matching));
-    stat1->SetPanelText(5, CurrToStr(sums.Others));
-    stat1->SetPanelText(7, CurrToStr(sums.Matching - sums.Others));
+    ShowFigures(stat1, {QString::number(list.RecordCount()), CurrToStr(sums.Matching), CurrToStr(sums.Others),
+                        CurrToStr(sums.Matching - sums.Others)});
+}
+
+void TFormBookkeep::ClearTotals()
+{
+    ShowFigures(stat1, {});
 }
 
 void TFormBookkeep::Rerun()
 {
+    ClearTotals();
     DbAccess->RequeryGrid();
     ShowTotal();
 }

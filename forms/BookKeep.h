@@ -59,6 +59,9 @@ private:
     void createPanes();
     // Clears the other tree's selection, then runs the query.
     void TreeClick(TTreeView* other);
+    // Empties the count and the totals, so that a list closed by a failed
+    // query shows none of another list's figures.
+    void ClearTotals();
     // Runs the last query again and shows its totals.
     void Rerun();
 

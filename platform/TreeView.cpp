@@ -1,6 +1,9 @@
 #include "TreeView.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +66,10 @@ TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
 {
     setColumnCount(1);
     setHeaderHidden(true);
+    // The column fits the widest shown node, so the view scrolls sideways
+    // to the end of a long name.
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
@@ -130,6 +137,12 @@ void TTreeView::Change(TTreeNode* node)
 {
     if (OnChange)
         OnChange(this, node);
+}
+
+int TTreeView::sizeHintForColumn(int column) const
+{
+    // Never narrower than the view: a selected node is marked across it.
+    return std::max(QTreeWidget::sizeHintForColumn(column), viewport()->width());
 }
 
 void TTreeView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)

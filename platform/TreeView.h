@@ -47,7 +47,8 @@ private:
 };
 
 // A one-column tree view without header whose nodes are TTreeNodes; its
-// nodes are never edited in place.
+// nodes are never edited in place. Names are shown whole: a view narrower
+// than its widest node scrolls sideways.
 class TTreeView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -85,6 +86,7 @@ public:
     void Change(TTreeNode* node);
 
 protected:
+    int sizeHintForColumn(int column) const override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -25,13 +25,6 @@ QMessageBox::Icon BoxIcon(TMsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// "Description|*.ext" as a file dialog's name filter.
-QString NameFilter(const QString& filter)
-{
-    const QStringList parts = filter.split('|');
-    return parts.size() == 2 ? parts[0] + QStringLiteral(" (") + parts[1] + ')' : filter;
-}
-
 class TDesktopUi : public TUiSeam {
 public:
     TMsgResult MessageBox(const TMessageRequest& request) override
@@ -80,6 +73,16 @@ TDesktopUi DesktopUi;
 TUiSeam* CurrentUi = &DesktopUi;
 
 }  // namespace
+
+QString NameFilter(const QString& filter)
+{
+    const QStringList parts = filter.split('|');
+    if (parts.size() != 2)
+        return filter;
+    const QString& description = parts[0];
+    const QString pattern = '(' + parts[1] + ')';
+    return description.endsWith(pattern) ? description : description + ' ' + pattern;
+}
 
 TUiSeam& Ui()
 {

@@ -40,6 +40,10 @@ TUiSeam& Ui();
 // restores the desktop's own.
 TUiSeam* SetUi(TUiSeam* seam);
 
+// "Description|*.ext" as a file dialog's name filter: "Description (*.ext)",
+// or the description alone when it ends with "(*.ext)" already.
+QString NameFilter(const QString& filter);
+
 // A file dialog that starts with the name chosen last time.
 class TFileDialog {
 public:

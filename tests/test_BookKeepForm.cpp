@@ -1,7 +1,7 @@
 #include "BookKeep.h"
+#include "FormsFixture.h"
 #include "FormsSupport.h"
 #include "Main.h"
-#include "RecordsFixture.h"
 #include "StatusBar.h"
 #include "VornDBGrid.h"
 
@@ -13,12 +13,15 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -32,11 +35,11 @@ struct TCountedNode : TNodeData {
     ~TCountedNode() override { ++Destroyed; }
 };
 
-class BookkeepFormTest : public RecordsTest {
+class BookkeepFormTest : public FormsTest {
 protected:
     void SetUp() override
     {
-        RecordsTest::SetUp();
+        FormsTest::SetUp();
         AddAccount(QStringLiteral("现金"), "1000");
         Main.show();
     }
@@ -44,7 +47,7 @@ protected:
     void TearDown() override
     {
         Main.DestroyActiveMDIChild();
-        RecordsTest::TearDown();
+        FormsTest::TearDown();
     }
 
     // An entry of a category, booked by `oper` (none when empty).
@@ -108,6 +111,11 @@ protected:
     }
 
     static void Query(TFormBookkeep* form) { QTest::mouseClick(form->btnQuery, Qt::LeftButton); }
+
+    // A table of the entries' name without their columns hides them from
+    // every statement until it is dropped.
+    static void HideEntries() { DbAccess->Connection->Execute(TStatement("create temp table BookKeep (ID)")); }
+    static void ShowEntries() { DbAccess->Connection->Execute(TStatement("drop table temp.BookKeep")); }
 
     // Types an amount, sets a title in an entry dialog and presses its OK.
     static void FillEntry(QWidget* dialog, const char* amount, const QString& title)
@@ -369,6 +377,109 @@ TEST_F(BookkeepFormTest, ModifyOpensTheCurrentEntryAndReRunsOnOk)
         form->N2->trigger();
     }
     EXPECT_EQ(shownTitle, QStringLiteral("晚饭"));
+}
+
+// A list that a failed query or re-run closed shows no count and no totals
+// of the list before it; the next query that succeeds shows its own.
+TEST_F(BookkeepFormTest, AFailedQueryOrReRunLeavesNoFiguresOfTheListBefore)
+{
+    Book(0, QString(), "100", QStringLiteral("工资"));
+    Book(1, QString(), "30", QStringLiteral("晚饭"));
+    TFormBookkeep* form = Open();
+    // Hides the entries once the dialog has booked or changed one.
+    const auto okThenHide = [](QWidget* dialog) {
+        FillEntry(dialog, "5", QStringLiteral("车费"));
+        HideEntries();
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Fail;
+    };
+    const std::vector<Case> cases = {
+        {"query",
+         [form] {
+             HideEntries();
+             Query(form);
+         }},
+        {"tree click",
+         [form] {
+             HideEntries();
+             Click(form->tv2, QStringLiteral("支出类别"));
+         }},
+        {"re-run after an add",
+         [form, okThenHide] {
+             const TOnNextModal add(okThenHide);
+             QTest::mouseClick(form->TButADD, Qt::LeftButton);
+         }},
+        {"re-run after a change",
+         [form, okThenHide] {
+             const TOnNextModal modify(okThenHide);
+             QTest::mouseClick(form->TButMod, Qt::LeftButton);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        form->tv2->SetSelected(nullptr);
+        Query(form);
+        ASSERT_NE(Shown(form)[0], QStringLiteral("0"));
+        Ui.Messages.clear();
+
+        c.Fail();
+        ASSERT_EQ(Ui.Messages.size(), 1u);
+        EXPECT_EQ(Ui.Messages[0].Icon, TMsgIcon::Error);
+        EXPECT_EQ(form->DBGrid1->model()->rowCount(), 0);
+        EXPECT_EQ(Shown(form), Totals{});
+        ShowEntries();
+    }
+    form->tv2->SetSelected(nullptr);
+    Query(form);
+    EXPECT_EQ(Shown(form), (Totals{"3", "105", "30", "75"}));
+}
+
+// The batch rolled back, the list and its figures stay as they were.
+TEST_F(BookkeepFormTest, AFailedDeleteLeavesTheListAndItsFigures)
+{
+    Book(0, QString(), "100", QStringLiteral("工资"));
+    Book(1, QString(), "30", QStringLiteral("晚饭"));
+    TFormBookkeep* form = Open();
+    FailWritesTo("BookKeep");
+    Ui.Answers = {TMsgResult::Yes};
+    QTest::mouseClick(form->TButDel, Qt::LeftButton);
+    ASSERT_EQ(Ui.Messages.size(), 2u);
+    EXPECT_EQ(Ui.Messages[1].Icon, TMsgIcon::Error);
+    EXPECT_EQ(Titles(), (QStringList{"工资", "晚饭"}));
+    EXPECT_EQ(form->DBGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(Shown(form), (Totals{"2", "100", "30", "70"}));
+}
+
+// A tree narrower than a category's name scrolls sideways to its end; one
+// of short names does not scroll and marks a selected node across its width.
+TEST_F(BookkeepFormTest, ATreeScrollsSidewaysToShowALongCategoryNameWhole)
+{
+    const QString name = QStringLiteral("家庭日常生活开支之水电燃气物业管理费及房屋维修保养费用");
+    Categories("OutType", {{1, 0, QStringLiteral("餐饮")}, {2, 1, name}});
+    TFormBookkeep* form = Open();
+    TTreeView* tree = form->tv2;
+    TTreeNode* node = Node(tree, name);
+    node->Parent()->Expand();
+    const int textWidth = tree->fontMetrics().horizontalAdvance(name);
+    ASSERT_LT(tree->viewport()->width(), textWidth);
+
+    EXPECT_GE(tree->visualItemRect(node).width(), textWidth);
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+    tree->horizontalScrollBar()->setValue(tree->horizontalScrollBar()->maximum());
+    EXPECT_LE(tree->visualItemRect(node).right(), tree->viewport()->width());
+
+    // The other tree's names are short, also once its pane is made wider.
+    const TTreeView* shortNames = form->tv1;
+    const int narrow = shortNames->viewport()->width();
+    for (const int wider : {0, 100}) {
+        SCOPED_TRACE(wider);
+        form->spl1->setSizes({form->pnl2->width() + wider, form->pnl1->width() - wider});
+        EXPECT_EQ(shortNames->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(shortNames->columnWidth(0), shortNames->viewport()->width());
+    }
+    EXPECT_GT(shortNames->viewport()->width(), narrow);
 }
 
 TEST_F(BookkeepFormTest, TheTreesGoExactlyOnceWithTheWindow)

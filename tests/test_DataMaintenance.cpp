@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,6 +199,31 @@ TEST_F(MaintenanceTest, RestoringTheSafetyCopyUndoesAnInitialisation)
     Main.N12Click();
     EXPECT_EQ(Rows(), 2);
     EXPECT_EQ(LedgerRows(SafetyCopyIn(Dir.Path())), rows);
+}
+
+// The desktop's own dialogs of the backup and the restore name their file
+// type once.
+TEST_F(MaintenanceTest, TheBackupAndRestoreDialogsShowTheirFileTypeOnce)
+{
+    struct TDesktopFileDialogs : TRecordingUi {
+        TUiSeam& Desktop = DesktopUi();
+        QString SaveFileName(const TFileDialogRequest& request) override { return Desktop.SaveFileName(request); }
+        QString OpenFileName(const TFileDialogRequest& request) override { return Desktop.OpenFileName(request); }
+    } ui;
+    ui.Answers = {TMsgResult::Yes};
+    for (const auto& [name, command] :
+         {std::pair{"backup", &TFormMain::N11Click}, std::pair{"restore", &TFormMain::N12Click}}) {
+        QStringList filters;
+        const TOnNextModal look([&filters](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            filters = dialog->nameFilters();
+            dialog->reject();
+        });
+        (Main.*command)();
+        EXPECT_EQ(filters, QStringList{QStringLiteral("数据文件 (*.bat)")}) << name;
+    }
+    EXPECT_TRUE(ui.Answers.empty());
 }
 
 // The desktop's own open dialog takes a typed name of a file that does not

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
 
@@ -236,21 +237,49 @@ TEST_F(DbAccessTest, EveryGridShowsTheNewestListAndRequeryShowsChanges)
     EXPECT_EQ(second.DataSource(), DbAccess->DataSource.get());
 }
 
-TEST_F(DbAccessTest, RequeryFitsTheColumnsAgainSoNewValuesShowWhole)
+// A list of the accounts' names in `grid`, with its columns fitted or not.
+void OpenAccountNames(TVornDBGrid& grid, bool autoSize)
+{
+    DbAccess->OpenGridQuery(TStatement("select AccountName as 账户名称 from Account "), &grid, autoSize);
+}
+
+void AddAccountNamed(const QString& name)
+{
+    ExecSQL(TStatementBatch{TStatement("insert into Account(AccountName, Remark) values (?, '')", {name})});
+}
+
+TEST_F(DbAccessTest, RequeryKeepsAWidthTheUserSetThoughLongerValuesCome)
+{
+    AddAccountNamed(QStringLiteral("现金"));
+    for (const bool autoSize : {true, false}) {
+        SCOPED_TRACE(autoSize);
+        TVornDBGrid grid;
+        OpenAccountNames(grid, autoSize);
+        grid.horizontalHeader()->resizeSection(0, 30);
+        AddAccountNamed(QStringLiteral("招商银行储蓄卡和一个很长的账户名称"));
+        DbAccess->RequeryGrid();
+        EXPECT_EQ(grid.columnWidth(0), 30);
+    }
+}
+
+// Fitted to its title alone, a list opened empty would cut the first values
+// added; the first re-run that brings rows fits it, and only that one.
+TEST_F(DbAccessTest, AListOpenedEmptyIsFittedAtTheFirstRequeryThatBringsRows)
 {
     TVornDBGrid grid;
-    DbAccess->OpenGridQuery(TStatement("select AccountName as 账户名称, Remark as 备注 from Account "), &grid, true);
+    OpenAccountNames(grid, true);
+    // A re-run that brings no rows leaves the fitting to a later one.
+    DbAccess->RequeryGrid();
+
     const QString name = QStringLiteral("招商银行储蓄卡和一个很长的账户名称");
-    ExecSQL(TStatementBatch{TStatement("insert into Account(AccountName, Remark) values (?, '')", {name})});
+    AddAccountNamed(name);
     DbAccess->RequeryGrid();
     EXPECT_EQ(grid.columnWidth(0), QFontMetrics(grid.font()).horizontalAdvance(name) + 4);
 
-    // A grid bound to the list without fitting keeps its widths.
-    TVornDBGrid unfitted;
-    DbAccess->OpenGridQuery(TStatement("select AccountName as 账户名称 from Account "), &unfitted, false);
-    unfitted.setColumnWidth(0, 30);
+    grid.horizontalHeader()->resizeSection(0, 30);
+    AddAccountNamed(name + name);
     DbAccess->RequeryGrid();
-    EXPECT_EQ(unfitted.columnWidth(0), 30);
+    EXPECT_EQ(grid.columnWidth(0), 30);
 }
 
 TEST_F(DbAccessTest, BackupReplacesATargetAndReportsAnUnwritablePlace)
