@@ -2,6 +2,13 @@
 
 #include <QDate>
 
+namespace {
+
+const QString KeptJetStem = QStringLiteral("bookkeep-jet4");
+const QString KeptJetExtension = QStringLiteral(".mdb");
+
+}  // namespace
+
 QString LedgerFileIn(const QString& Folder)
 {
     return Folder + QStringLiteral("bookkeep.dat");
@@ -24,7 +31,21 @@ QString LogFileIn(const QString& Folder, const QDate& Day)
 
 QString KeptJetFileIn(const QString& Folder, int N)
 {
-    if (N == 0)
-        return Folder + QStringLiteral("bookkeep-jet4.mdb");
-    return Folder + QStringLiteral("bookkeep-jet4-%1.mdb").arg(N);
+    const QString number = N == 0 ? QString() : QStringLiteral("-%1").arg(N);
+    return Folder + KeptJetStem + number + KeptJetExtension;
+}
+
+bool IsOwnFileName(QStringView Name)
+{
+    for (const QString& fixed : {LedgerFileIn({}), SettingsFileIn({}), SafetyCopyIn({}), KeptJetFileIn({}, 0)}) {
+        if (Name == fixed)
+            return true;
+    }
+    // A numbered kept Jet file: the number read back gives the same name.
+    const qsizetype digits = Name.size() - KeptJetStem.size() - 1 - KeptJetExtension.size();
+    if (digits <= 0)
+        return false;
+    bool isNumber = false;
+    const int n = Name.sliced(KeptJetStem.size() + 1, digits).toInt(&isNumber);
+    return isNumber && n > 0 && Name == KeptJetFileIn({}, n);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 class QDate;
 
@@ -19,3 +20,7 @@ QString LogFileIn(const QString& Folder, const QDate& Day);
 // Where an imported Jet 4.0 ledger is kept: the first choice for `N` 0,
 // numbered choices from 1 on when it is taken.
 QString KeptJetFileIn(const QString& Folder, int N);
+// Whether `Name`, a bare name, is that of the ledger, the settings, the
+// safety copy or a kept Jet file of any number: the files the program
+// writes whole in its folder.
+bool IsOwnFileName(QStringView Name);

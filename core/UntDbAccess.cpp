@@ -135,7 +135,7 @@ void TDbAccess::ImportJetLedger(const QString& password)
 void TDbAccess::Connect()
 {
     // What a killed run was writing beside the ledger is of no use.
-    RemoveStaleTemporaries(AppPath);
+    RemoveStaleTemporaries(AppPath, IsOwnFileName);
     try {
         OpenConnection();
     } catch (const Exception& error) {

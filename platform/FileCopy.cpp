@@ -140,16 +140,34 @@ constexpr QStringView TemporaryMark = u".tmp-";
 constexpr QStringView TemporaryAlphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int TemporaryLetters = 6;
 
-// Whether `name` is what TemporaryNameBeside makes of some file's name,
-// perhaps of a temporary's, or the engine's journal of one.
-bool IsTemporaryName(QStringView name)
+// The files the engine keeps beside a database, named after it.
+constexpr std::array<QStringView, 3> JournalSuffixes{u"-journal", u"-wal", u"-shm"};
+
+// Takes off the end of `name` what TemporaryNameBeside adds, when it is there.
+bool ChopTemporarySuffix(QStringView& name)
 {
-    if (name.endsWith(u"-journal"))
-        name.chop(8);
     const qsizetype mark = name.size() - TemporaryMark.size() - TemporaryLetters;
-    return mark > 0 && name.sliced(mark).startsWith(TemporaryMark)
-           && std::all_of(name.end() - TemporaryLetters, name.end(),
-                          [](QChar c) { return TemporaryAlphabet.contains(c); });
+    if (mark <= 0 || !name.sliced(mark).startsWith(TemporaryMark)
+        || !std::all_of(name.end() - TemporaryLetters, name.end(),
+                        [](QChar c) { return TemporaryAlphabet.contains(c); }))
+        return false;
+    name.truncate(mark);
+    return true;
+}
+
+// The file that `name` is a temporary of, through temporaries of temporaries
+// too, or the file of whose temporary it is the journal; empty when `name` is
+// neither.
+QStringView TemporaryOrigin(QStringView name)
+{
+    const auto journal = std::find_if(JournalSuffixes.begin(), JournalSuffixes.end(),
+                                      [name](QStringView suffix) { return name.endsWith(suffix); });
+    if (journal != JournalSuffixes.end())
+        name.chop(journal->size());
+    int temporaries = 0;
+    while (ChopTemporarySuffix(name))
+        ++temporaries;
+    return temporaries > 0 ? name : QStringView();
 }
 
 } // namespace
@@ -197,11 +215,12 @@ QString WriteTemporaryBeside(const QString& target, const QByteArray& bytes)
     }
 }
 
-void RemoveStaleTemporaries(const QString& folder)
+void RemoveStaleTemporaries(const QString& folder, const std::function<bool(QStringView)>& isOwnName)
 {
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (!IsTemporaryName(name))
+        const QStringView origin = TemporaryOrigin(name);
+        if (origin.isEmpty() || !isOwnName(origin))
             continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         struct stat info;

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 // Copies `source` to `target`, replacing it: the bytes go to a temporary
 // file beside the target, are flushed to disk and renamed into place, so
@@ -23,9 +26,11 @@ QString TemporaryNameBeside(const QString& target);
 QString WriteTemporaryBeside(const QString& target, const QByteArray& bytes);
 
 // Removes what a killed program left in `folder`: the regular files named
-// as TemporaryNameBeside names them, and their journals. Nothing else is
-// touched; a file that cannot be removed stays.
-void RemoveStaleTemporaries(const QString& folder);
+// as TemporaryNameBeside names them beside a file whose bare name
+// `isOwnName` accepts, or beside a temporary of one, and the engine's
+// journals of these (-journal, -wal, -shm). Nothing else is touched; a file
+// that cannot be removed stays.
+void RemoveStaleTemporaries(const QString& folder, const std::function<bool(QStringView)>& isOwnName);
 
 // Raises EInOutError when `fileName` is a device, a pipe, a socket or a
 // folder: reading one may never end, and opening one may block. A missing

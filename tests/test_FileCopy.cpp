@@ -122,4 +122,41 @@ TEST_F(FileCopy, ATemporaryIsOwnerOnlyFromItsFirstByteWhateverTheUmask)
     EXPECT_EQ(Entries(Dir.Path()), QStringList(QFileInfo(temporary).fileName()));
 }
 
+// A start after a killed run: the temporaries made beside the program's own
+// files, or beside temporaries of them, go with their journals; the user's
+// files stay, whatever they look like.
+TEST_F(FileCopy, TheSweepRemovesTemporariesOfOwnFilesAloneWithTheirJournals)
+{
+    const auto isOwnName = [](QStringView name) { return name == u"own.dat" || name == u"copy.bat"; };
+    const QString madeTwice = TemporaryNameBeside(TemporaryNameBeside(Dir.File("own.dat")));
+    const QStringList stale = {
+        QFileInfo(madeTwice).fileName(), "own.dat.tmp-abcdef", "own.dat.tmp-ABC123-journal",
+        "own.dat.tmp-Zz09aA-wal", "own.dat.tmp-Zz09aA-shm", "own.dat.tmp-abcdef.tmp-XYZ789",
+        "own.dat.tmp-abcdef.tmp-XYZ789-journal", "own.dat.tmp-abcdef.tmp-XYZ789.tmp-000000-wal",
+        "copy.bat.tmp-000000"};
+    const QStringList others = {
+        "notes.tmp-August", "家庭照片.jpg.tmp-ABCDEF", "报税2025.xlsx.tmp-final1", ".hidden.tmp-secret",
+        "backup.bat.tmp-abcdef", "own.dat", "own.dat-journal", "own.dat-wal", "own.dat-shm", "own.dat.tmp-abcde",
+        "own.dat.tmp-abcdefg", "own.dat.tmp-abc-de", "own.dat.tmp-abcdé1", "own.dat.TMP-abcdef",
+        "own.dat.tmp-abcdef.bak", "own.dat.tmp-abcdef-WAL", "own.dat.tmp-abcdef-journal-wal",
+        "own.dat-journal.tmp-abcdef", "own.dat.bak.tmp-abcdef", "Own.dat.tmp-abcdef", "my own.dat.tmp-abcdef",
+        ".tmp-abcdef", "own.dat.tmp-abcdef.tmp-abc"};
+    for (const QString& name : others)
+        WriteNewFile(Dir.File(name), name.toUtf8());
+    ASSERT_TRUE(QDir(Dir.Path()).mkdir("own.dat.tmp-folder"));
+    WriteNewFile(Dir.File("own.dat.tmp-folder/own.dat.tmp-abcdef"), "inside");
+    ASSERT_TRUE(QFile::link(Dir.File("notes.tmp-August"), Dir.File("own.dat.tmp-link00")));
+    ASSERT_TRUE(QFile::link(Dir.File("own.dat.tmp-folder"), Dir.File("copy.bat.tmp-link01")));
+    const QStringList kept = Entries(Dir.Path());
+    for (const QString& name : stale)
+        WriteNewFile(Dir.File(name), name.toUtf8());
+
+    RemoveStaleTemporaries(Dir.Path(), isOwnName);
+
+    EXPECT_EQ(Entries(Dir.Path()), kept);
+    for (const QString& name : others)
+        EXPECT_EQ(ReadFileBytes(Dir.File(name)), name.toUtf8()) << name.toStdString();
+    EXPECT_EQ(ReadFileBytes(Dir.File("own.dat.tmp-folder/own.dat.tmp-abcdef")), "inside");
+}
+
 } // namespace

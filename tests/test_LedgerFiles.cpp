@@ -29,4 +29,22 @@ TEST(LedgerFiles, NameEachFileOfTheLedgerInItsFolder)
         EXPECT_EQ(name, QString::fromUtf8(expected));
 }
 
+// Temporaries beside these names are the program's own; the user's files
+// in its folder are not, however close their names.
+TEST(LedgerFiles, TellTheProgramsOwnNamesFromTheUsers)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"bookkeep.dat", true},          {"bookkeep.ini", true},           {"tmpData.bat", true},
+        {"bookkeep-jet4.mdb", true},     {"bookkeep-jet4-1.mdb", true},    {"bookkeep-jet4-12.mdb", true},
+        {"bookkeep-jet4-0.mdb", false},  {"bookkeep-jet4-01.mdb", false},  {"bookkeep-jet4--1.mdb", false},
+        {"bookkeep-jet4-+1.mdb", false}, {"bookkeep-jet4- 1.mdb", false},  {"bookkeep-jet4-.mdb", false},
+        {"bookkeep-jet4-1.MDB", false},  {"bookkeep-jet4x1.mdb", false},   {"bookkeep-jet5-1.mdb", false},
+        {"Bookkeep.dat", false},         {"bookkeep.dat.bak", false},      {"mybookkeep.dat", false},
+        {"tmpdata.bat", false},          {"backup.bat", false},            {"Log20240131.log", false},
+        {"bookkeep.dat-journal", false}, {"bookkeep.dat.tmp-abcdef", false}, {"", false},
+    };
+    for (const auto& [name, own] : cases)
+        EXPECT_EQ(IsOwnFileName(QString::fromUtf8(name)), own) << name;
+}
+
 }  // namespace

@@ -410,27 +410,41 @@ TEST_F(DbAccessTest, AFailedConnectionIsShownWithTheEngineMessageAndNotLogged)
 }
 
 // Starting after a killed import, restore or backup: what such a run was
-// writing beside the ledger goes, whatever else is there stays.
+// writing beside the ledger goes, whatever else is there stays, a user's
+// file whose name looks like a temporary too.
 TEST_F(DbAccessTest, StartingRemovesTheTemporariesAKilledRunLeftAndNothingElse)
 {
     DbAccess.reset();
-    const QStringList others = {SafetyCopyIn({}),    LogFileIn({}, QDate(2024, 1, 1)), "notes.tmp-abcde",
-                                "notes.tmp-abcdefg", "notes.tmp-abc-de",               ".tmp-abcdef",
-                                "notes.TMP-abcdef",  "notes.tmp-abcdef.bak",           "notes.tmp-abcdef-wal",
-                                LedgerFileIn({}) + "-journal.tmp"};
+    const QStringList others = {SafetyCopyIn({}),
+                                LogFileIn({}, QDate(2024, 1, 1)),
+                                "notes.tmp-abcde",
+                                "notes.tmp-abcdefg",
+                                "notes.tmp-abc-de",
+                                ".tmp-abcdef",
+                                "notes.TMP-abcdef",
+                                "notes.tmp-abcdef.bak",
+                                "notes.tmp-abcdef-wal",
+                                LedgerFileIn({}) + "-journal.tmp",
+                                "notes.tmp-August",
+                                "家庭照片.jpg.tmp-ABCDEF",
+                                "报税2025.xlsx.tmp-final1",
+                                ".hidden.tmp-secret",
+                                "backup.bat.tmp-abcdef",
+                                LedgerFileIn({}) + ".bak.tmp-abcdef"};
     for (const QString& name : others)
         WriteNewFile(Dir.File(name), "kept");
     ASSERT_TRUE(QDir(Dir.Path()).mkdir("folder.tmp-abcdef"));
     WriteNewFile(Dir.File("folder.tmp-abcdef/inside"), "kept");
     ASSERT_TRUE(QFile::link(Dir.File("notes.tmp-abcde"), Dir.File("link.tmp-abcdef")));
     const QStringList kept = FolderEntries(Dir.Path());
-    // Names as the import, the restore and the copies make them.
-    const QString building = TemporaryNameBeside(LedgerFileIn(Dir.Path()));
-    WriteNewFile(building, "left by a killed run");
-    for (const QString& stale : {TemporaryNameBeside(building), TemporaryNameBeside(SafetyCopyIn(Dir.Path())),
-                                 TemporaryNameBeside(KeptJetFileIn(Dir.Path(), 0))}) {
-        WriteNewFile(stale, "left by a killed run");
-        WriteNewFile(stale + "-journal", "left by a killed run");
+    // Names as the import, the restore and the copies make them, with the
+    // journals the engine leaves beside them.
+    const QString candidate = TemporaryNameBeside(LedgerFileIn(Dir.Path()));
+    for (const QString& stale :
+         {candidate, TemporaryNameBeside(candidate), TemporaryNameBeside(SafetyCopyIn(Dir.Path())),
+          TemporaryNameBeside(KeptJetFileIn(Dir.Path(), 0)), TemporaryNameBeside(KeptJetFileIn(Dir.Path(), 3))}) {
+        for (const char* journal : {"", "-journal", "-wal", "-shm"})
+            WriteNewFile(stale + journal, "left by a killed run");
     }
 
     DbAccess = std::make_unique<TDbAccess>();
