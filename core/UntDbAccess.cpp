@@ -215,12 +215,9 @@ void TDbAccess::ExecuteBatch(const TStatementBatch& Batch)
     } catch (const ERowMissing&) {
         Connection->RollbackTrans();
         throw;
-    } catch (const Exception& error) {
+    } catch (const std::exception& error) {
         Connection->RollbackTrans();
-        throw EDBException(error.Message(), QStringLiteral("数据库操作失败！"), BatchTextForm(Batch));
-    } catch (...) {
-        Connection->RollbackTrans();
-        throw;
+        throw EDBException(FailureMessage(error), QStringLiteral("数据库操作失败！"), BatchTextForm(Batch));
     }
 }
 
