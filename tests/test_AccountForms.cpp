@@ -239,6 +239,23 @@ TEST_F(AccountFormsTest, TheAddDialogRefusesANameThatDiffersOnlyInLetterCase)
     }
 }
 
+TEST_F(AccountFormsTest, RenamingAnAccountThatIsGoneIsRefusedAndTheDialogStaysOpen)
+{
+    AddAccount(QStringLiteral("现金"), "100");
+    bool stayedOpen = false;
+    const TOnDialog<TFormModAccount> dialog([&stayedOpen](TFormModAccount& form) {
+        // Another program on the same folder removes the account.
+        DbAccess->Connection->Execute(TStatement("delete from Account"));
+        Retype(form.edtID, QStringLiteral("钱包"));
+        Click(form.btnOK);
+        stayedOpen = form.isVisible();
+    });
+    EXPECT_EQ(ShowFormModAccount(QStringLiteral("现金")), QDialog::Rejected);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(MessageTexts(), QStringList{"该账户已经不存在！"});
+    EXPECT_EQ(Count("select * from Account"), 0);
+}
+
 // A refused OK: the box, and a dialog still open with what was typed.
 struct TRefusal {
     const char* Case;

@@ -1,7 +1,9 @@
 #include "BookKeep.h"
 #include "FormsFixture.h"
 #include "FormsSupport.h"
+#include "LedgerFiles.h"
 #include "Main.h"
+#include "NamePairs.h"
 #include "StatusBar.h"
 #include "VornDBGrid.h"
 
@@ -377,6 +379,115 @@ TEST_F(BookkeepFormTest, ModifyOpensTheCurrentEntryAndReRunsOnOk)
         form->N2->trigger();
     }
     EXPECT_EQ(shownTitle, QStringLiteral("晚饭"));
+}
+
+// An entry carried over from a file whose names ignore letter case may
+// name its account or operator in other letters: it is that account's and
+// that operator's. A name of another letter is no account's.
+TEST_F(BookkeepFormTest, AnEntryNamingItsAccountAndOperatorInOtherLettersMovesThatAccount)
+{
+    for (const TNamePair& pair : NamePairs) {
+        SCOPED_TRACE(pair.Trace());
+        ExecSQL(QStringLiteral("delete from BookKeep@#@delete from Oper@#@delete from Account"));
+        Ui.Messages.clear();
+        AddAccount(pair.First, "50");
+        OperObj->OperName = pair.First;
+        OperObj->Add();
+        ExecSQL(TStatementBatch{
+            TStatement("insert into BookKeep(InOutType, TitleName, Fare, OperName, AccountName, InDate) "
+                       "values (0, '旧账', ?, ?, ?, ?)",
+                       {Amount("20"), pair.Second, pair.Second, QDate::currentDate()}),
+            TStatement("update Account set Fare = ?, InFare = ?", {Amount("70"), Amount("20")})});
+        TFormBookkeep* form = Open();
+        form->cbbUserID->setCurrentIndex(form->cbbUserID->findText(pair.First));
+        Query(form);
+        EXPECT_EQ(Titles(), pair.Same ? QStringList{"旧账"} : QStringList());
+        form->cbbUserID->setCurrentIndex(form->cbbUserID->count() - 1);
+        Query(form);
+
+        Ui.Answers = {TMsgResult::Yes};
+        QTest::mouseClick(form->TButDel, Qt::LeftButton);
+        if (pair.Same) {
+            EXPECT_EQ(MessageTexts().value(1), QStringLiteral("删除成功！"));
+            EXPECT_EQ(AccountRow(pair.First), (std::array<QString, 3>{"50", "0", "0"}));
+            EXPECT_TRUE(Titles().isEmpty());
+        } else {
+            EXPECT_EQ(MessageTexts().value(1), QStringLiteral("该记录的账户已经不存在！"));
+            EXPECT_EQ(AccountRow(pair.First), (std::array<QString, 3>{"70", "20", "0"}));
+            EXPECT_EQ(Titles(), QStringList{"旧账"});
+        }
+        EXPECT_EQ(MessageTexts().size(), 2);
+    }
+}
+
+// What another program on the same folder does while a dialog is open.
+void ByAnotherProgram(const QString& folder, const char* statement)
+{
+    TADOConnection other;
+    other.SetConnectionParams(LedgerFileIn(folder), TestPassword);
+    other.Execute(TStatement(statement));
+}
+
+// An account or an entry that another program removed is no success: the
+// batch writes nothing and says what is gone; a dialog stays open.
+TEST_F(BookkeepFormTest, AnEntryOfAnAccountThatAnotherProgramRemovedIsRefused)
+{
+    Book(1, QString(), "30", QStringLiteral("晚饭"));
+    TFormBookkeep* form = Open();
+    const QString gone = QStringLiteral("该账户已经不存在！");
+    const auto refused = [this, &gone](QWidget* dialog, const char* amount) {
+        ByAnotherProgram(Dir.Path(), "delete from Account");
+        FillEntry(dialog, amount, QStringLiteral("打车"));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(MessageTexts().value(0), gone);
+        AddAccount(QStringLiteral("现金"), "970");
+        Ui.Messages.clear();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    };
+    const QStringList before = {"1|晚饭|30|现金"};
+    const auto entries = [this] {
+        QStringList rows;
+        DbAccess->OpenQuery(TStatement("select InOutType, TitleName, Fare, AccountName from BookKeep order by ID"));
+        for (TADODataSet& query = *DbAccess->Query; !query.Eof(); query.Next()) {
+            rows << QStringList{query.Fields(0).AsString(), query.Fields(1).AsString(),
+                                CurrToStr(query.Fields(2).AsCurrency()), query.Fields(3).AsString()}
+                        .join('|');
+        }
+        return rows;
+    };
+    {
+        const TOnNextModal add([&](QWidget* dialog) { refused(dialog, "8"); });
+        QTest::mouseClick(form->TButADD, Qt::LeftButton);
+    }
+    EXPECT_EQ(entries(), before);
+    {
+        const TOnNextModal modify([&](QWidget* dialog) { refused(dialog, "8"); });
+        QTest::mouseClick(form->TButMod, Qt::LeftButton);
+    }
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(AccountRow(QStringLiteral("现金")), (std::array<QString, 3>{"970", "0", "0"}));
+
+    ByAnotherProgram(Dir.Path(), "delete from Account");
+    Ui.Answers = {TMsgResult::Yes};
+    QTest::mouseClick(form->TButDel, Qt::LeftButton);
+    EXPECT_EQ(MessageTexts(), (QStringList{"你确定要删除\" 晚饭 \"吗?", "该记录的账户已经不存在！"}));
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(Titles(), QStringList{"晚饭"});
+
+    // An entry that another program deleted is gone for a change too.
+    AddAccount(QStringLiteral("现金"), "970");
+    Ui.Messages.clear();
+    {
+        const TOnNextModal modify([this](QWidget* dialog) {
+            ByAnotherProgram(Dir.Path(), "delete from BookKeep");
+            FillEntry(dialog, "8", QStringLiteral("打车"));
+            EXPECT_TRUE(dialog->isVisible());
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QTest::mouseClick(form->TButMod, Qt::LeftButton);
+    }
+    EXPECT_EQ(MessageTexts(), QStringList{"该记录已经不存在！"});
+    EXPECT_EQ(AccountRow(QStringLiteral("现金")), (std::array<QString, 3>{"970", "0", "0"}));
 }
 
 // A list that a failed query or re-run closed shows no count and no totals

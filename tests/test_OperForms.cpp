@@ -242,6 +242,30 @@ TEST_F(OperFormsTest, RenameRefusesAnEmptyNameAndAnotherOperatorsAndAcceptsItsOw
     EXPECT_EQ(GridNames(list), (QStringList{"爸爸", "妈妈"}));
 }
 
+TEST_F(OperFormsTest, RenamingAnOperatorThatIsGoneIsRefusedAndTheDialogStaysOpen)
+{
+    AddOperators({"爸爸", "妈妈"});
+    TFormOper list;
+    ShowList(list);
+    ClickRow(list, 1);
+    const TModalSteps<TFormModOper> steps({
+        [](TFormModOper& form) {
+            // Another program on the same folder removes the operator.
+            DbAccess->Connection->Execute(TStatement("delete from Oper where OperName = '妈妈'"));
+            Retype(form.edtOperName, "阿姨");
+            form.btnOK->click();
+        },
+        [this](TFormModOper& form) {
+            EXPECT_EQ(Boxes(), QStringList{"错误:该用户已经不存在！"});
+            EXPECT_TRUE(form.isVisible());
+            form.btnCancel->click();
+        },
+    });
+    QTest::mouseClick(list.TButMod, Qt::LeftButton);
+    EXPECT_EQ(Ui.Messages.size(), 1u);
+    EXPECT_EQ(TableNames(), QStringList{"爸爸"});
+}
+
 TEST_F(OperFormsTest, TheRenamedLoggedInOperatorChangesThePasswordAndLogsInUnderTheNewName)
 {
     AddOperators({"爸爸", "妈妈"});

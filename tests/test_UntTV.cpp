@@ -493,6 +493,24 @@ TEST_F(CategoryTreeTest, RenameCarriesTheNameIntoEntriesOfItsKind)
     EXPECT_EQ(Entries(), QStringList({"0 Beef", "1 Pork", "0 Fruit"}));
 }
 
+TEST_F(CategoryTreeTest, RenamingACategoryThatIsGoneRaisesAndRenamesNothing)
+{
+    InsertStandardRows("InType");
+    Book(0, "Meat");
+    In.LoadTree();
+    View.SetSelected(Node("Meat"));
+    // Another program on the same folder removes the category.
+    DbAccess->Connection->Execute(TStatement("delete from InType where TypeName = 'Meat'"));
+    try {
+        In.RenameCategory("Beef", "Meat");
+        ADD_FAILURE() << "the rename of a category that is gone went through";
+    } catch (const ERowMissing& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("该类别已经不存在！"));
+    }
+    EXPECT_EQ(View.Selected()->Text(), "Meat");
+    EXPECT_EQ(Entries(), QStringList{"0 Meat"});
+}
+
 TEST_F(CategoryTreeTest, RenameCarriesIntoEntriesThatDifferInLetterCase)
 {
     Insert("InType", {{1, 0, "Tea"}, {2, 0, "tea"}});
