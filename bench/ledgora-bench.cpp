@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "BookKeep.h"
 #include "ExcelExport.h"
+#include "FileCopy.h"
 #include "IniSettings.h"
 #include "LedgerFiles.h"
 #include "LedgerSchema.h"
@@ -865,6 +866,24 @@ private:
     std::filesystem::path FMainThread;
 };
 
+// A restore's check of the chosen file (the schema's objects alone, then the
+// engine's full integrity check), against the copy of it that the restore
+// makes. A figure to read, with no target.
+void MeasureRestoreCheck(const TBenchLedger& ledger)
+{
+    const QString copy = ledger.Folder() + QStringLiteral("copy.bat");
+    TBestTime checkTime;
+    TBestTime copyTime;
+    for (int i = 0; i < Repetitions; ++i) {
+        checkTime.Take([&] { CheckDatabaseFile(ledger.FileName(), Password, LedgerSchema()); });
+        copyTime.Take([&] { CopyFileAtomic(ledger.FileName(), copy); });
+    }
+    QFile::remove(copy);
+    std::printf("R1 restore-check ratio=%.3f target=none check_ms=%.1f copy_ms=%.1f rows=%d "
+                "check=schema-objects+full-integrity-check copy=the-restore's-own-file-copy\n",
+                checkTime.Ms() / copyTime.Ms(), checkTime.Ms(), copyTime.Ms(), ledger.Rows());
+}
+
 // A program on the offscreen platform, its output dropped; killed at the end.
 class TOffscreenRun {
 public:
@@ -956,6 +975,7 @@ void Run(int rows)
         MeasureEntryWindow(ledger.FileName());
         MeasureExport(ledger.Folder(), std::min(rows, ExportRows));
     }
+    MeasureRestoreCheck(ledger);
     TBenchLedger small(std::min(rows, SmallRows));
     MeasureAdd(ledger, small);
     const TBenchLedger empty(0);

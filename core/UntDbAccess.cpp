@@ -246,6 +246,8 @@ void TDbAccess::Restore(const QString& FileName, const QString& SafetyCopy)
                 CopyFileAtomic(FileName, candidate);
             CheckDatabaseFile(candidate, password, LedgerSchema());
         });
+        // A read-only check of a ledger saved in WAL mode leaves its -wal and -shm.
+        RemoveJournalsOf(candidate);
         // The chosen file is read and whole; so it may be the safety copy.
         if (!SafetyCopy.isEmpty())
             Backup(SafetyCopy);
@@ -255,6 +257,7 @@ void TDbAccess::Restore(const QString& FileName, const QString& SafetyCopy)
         });
     } catch (...) {
         QFile::remove(candidate);
+        RemoveJournalsOf(candidate);
         // The ledger is unchanged: connect to it again.
         try {
             OpenConnection();

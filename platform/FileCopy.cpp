@@ -229,6 +229,12 @@ void RemoveStaleTemporaries(const QString& folder, const std::function<bool(QStr
     }
 }
 
+void RemoveJournalsOf(const QString& fileName)
+{
+    for (const QStringView suffix : JournalSuffixes)
+        ::unlink(QFile::encodeName(fileName + suffix.toString()).constData());
+}
+
 void RefuseNonRegularFile(const QString& fileName)
 {
     struct stat status;

@@ -32,6 +32,10 @@ QString WriteTemporaryBeside(const QString& target, const QByteArray& bytes);
 // that cannot be removed stays.
 void RemoveStaleTemporaries(const QString& folder, const std::function<bool(QStringView)>& isOwnName);
 
+// Removes the files that the engine keeps beside the database file
+// `fileName` (its -journal, -wal and -shm); a missing one is no failure.
+void RemoveJournalsOf(const QString& fileName);
+
 // Raises EInOutError when `fileName` is a device, a pipe, a socket or a
 // folder: reading one may never end, and opening one may block. A missing
 // file passes.

@@ -311,6 +311,28 @@ TEST_F(DbAccessTest, RestoreBringsBackABackupAndReconnects)
     EXPECT_EQ(ReadFileBytes(LedgerFileIn(Dir.Path())), ReadFileBytes(Dir.File("b.bat")));
 }
 
+// The check of a backup that another SQLite program saved in WAL mode leaves
+// nothing beside the ledger, and the ledger journals as the program's own.
+TEST_F(DbAccessTest, RestoringALedgerSavedInWalModeLeavesNoFilesOfItsCheck)
+{
+    TTestDir elsewhere;
+    const QString backup = elsewhere.File("wal.bat");
+    MakeLedger(backup);
+    {
+        TADOConnection other;
+        other.SetConnectionParams(backup, TestPassword);
+        other.Execute(TStatement("PRAGMA journal_mode=WAL"));
+        other.Execute(TStatement("insert into Oper(OperName) values ('WAL')"));
+    }
+    const QStringList before = FolderEntries(Dir.Path());
+
+    RestoreDatabase(backup);
+    EXPECT_EQ(FolderEntries(Dir.Path()), before);
+    EXPECT_EQ(Count("select * from Oper where OperName = 'WAL'"), 1);
+    DbAccess->OpenQuery(TStatement("PRAGMA journal_mode"));
+    EXPECT_EQ(DbAccess->Query->Fields(0).AsString(), "delete");
+}
+
 // A file chosen for a restore that is no ledger of the same password never
 // replaces the ledger.
 TEST_F(DbAccessTest, RestoreOfAFileThatIsNoLedgerKeepsTheLedger)
