@@ -110,3 +110,10 @@ private:
 
 // Reads a whole file's bytes.
 QByteArray ReadFileBytes(const QString& fileName);
+
+class QProcess;
+
+// Starts this test program again in `child`, running only its disabled test
+// `childTest`, with `variables` (name, value) added to its environment; its
+// output and errors come as one channel.
+void StartChildTest(QProcess& child, const char* childTest, const std::vector<std::pair<QString, QString>>& variables);

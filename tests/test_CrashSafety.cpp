@@ -213,14 +213,8 @@ protected:
     // Starts a child and waits for it to be ready to run batches.
     void StartChild(QProcess& child, int round)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(LedgerVariable, Dir.Path());
-        environment.insert(SeedVariable, QString::number(round));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=") + ChildTest, QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_NO_FATAL_FAILURE(
+            StartChildTest(child, ChildTest, {{LedgerVariable, Dir.Path()}, {SeedVariable, QString::number(round)}}));
         while (!Output.contains("ready\n")) {
             ASSERT_TRUE(child.waitForReadyRead(30000)) << "the child did not start its batches:\n"
                                                        << Output.toStdString();

@@ -123,15 +123,8 @@ protected:
     // Starts a child that adds `adds` entries titled `name`-n.
     void StartChild(QProcess& child, const QString& name, int adds)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(FolderVariable, Dir.Path());
-        environment.insert(NameVariable, name);
-        environment.insert(AddsVariable, QString::number(adds));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=") + ChildTest, QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child.waitForStarted());
+        StartChildTest(child, ChildTest,
+                       {{FolderVariable, Dir.Path()}, {NameVariable, name}, {AddsVariable, QString::number(adds)}});
     }
 
     // Reads the child's output into `output` until it holds `text`.
